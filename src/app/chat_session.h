@@ -1,0 +1,123 @@
+// ChatSession: the whole running chat system behind one front-end.
+//
+// It owns the settings store, the knowledge base, the dialog (transcript and
+// per-dialog state), the paths and the timer counters, and offers every
+// command and timer handler. Front-ends (the Qt window, the terminal) only
+// implement Shell and turn keys, menus and ticks into calls of these handlers.
+// Everything runs on one thread; a handler runs to its end, except that Shell
+// calls that open a box may deliver timer ticks (OnTimer) meanwhile.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "conversation/dialog.h"
+#include "engine/cascade.h"
+#include "mind/mind.h"
+#include "platform/shell.h"
+#include "settings/settings_store.h"
+#include "text/file_io.h"
+
+namespace tn3 {
+
+// The caption of the window and of every message box.
+inline constexpr const char* kAppCaption = "TAPAPYH 3.0b";
+
+class ChatSession {
+public:
+    // exeDir: the directory holding the executable; the settings file
+    // "tn3.ini" and the default mind file and chat log are looked up there.
+    ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env = Env::Default());
+
+    // Start-up: smiles, paths, the mind file (a missing one shows "Файл базы
+    // данных не найден!" and runs the close sequence), timers 1 and 2, the
+    // counts and colours. Returns false when the session closed during start.
+    bool Start();
+    // True once the close sequence has ended the main window.
+    bool closed() const { return closed_; }
+
+    // Commands (each the handler of one menu item, key or console command).
+    void OnGetReply();           // Enter
+    void OnCancel();             // Esc, Exit, the close box: the close sequence
+    void OnReloadMind();         // F5
+    void OnNewDialog();          // Ctrl+N
+    void OnLoadDialog();         // Ctrl+L
+    void OnSaveDialog();         // Ctrl+S
+    void OnAddDialogToMemory();  // Ctrl+A
+    void OnUndoLine();           // Ctrl+Z
+    void OnCopyLine();           // Ctrl+C, double click on a line
+    void OnEngToRus();           // F7
+    void OnRusToEng();           // F8
+    void SelfTalkStep();         // F9, right double click
+    void OnReadExternal();       // F4
+    void OnAddUpdate();          // F6
+    void OnImportDialogs();      // Alt+C
+    void OnTimer(int id);        // ticks of timers 1 and 2
+
+    // Gives every user line (parity 0) or bot line (parity != 0) a new colour
+    // and selects the last line (settings dialog).
+    void RecolorLines(Colour colour, int parity);
+
+    // State the front-ends and the settings dialog read or set.
+    SettingsStore& settings() { return settings_; }
+    const Mind& mind() const { return m_mind; }
+    Dialog& dialog() { return m_dialog; }
+    Transcript& transcript() { return m_dialog.m_transcript; }
+    const std::filesystem::path& exeDir() const { return m_exeDir; }
+    const std::filesystem::path& mindPath() const { return m_mindPath; }
+    void setMindPath(std::filesystem::path p) { m_mindPath = std::move(p); }
+    Colour userColor() const { return m_dialog.m_userColor; }
+    Colour botColor() const { return m_dialog.m_botColor; }
+    void setColors(Colour user, Colour bot) {
+        m_dialog.m_userColor = user;
+        m_dialog.m_botColor = bot;
+    }
+    bool mindLoaded() const { return m_mindLoaded; }
+    // Which strategy and record gave the last answer (for authors).
+    const CascadeResult& lastAnswer() const { return m_lastAnswer; }
+    int wordsMin() const { return m_wordsMin; }
+
+private:
+    // Knowledge-base steps shared by start, reload, new dialog and updates.
+    // LoadMind reads [Basic] DupCheck; on failure it shows the message and, when
+    // closeOnFailure, runs the close sequence.
+    bool LoadMind(const std::filesystem::path& path, bool closeOnFailure = true);
+    void ClearMind();
+    // Saves when a mind file was loaded and the knowledge base was not emptied
+    // by a failed load; a failed save is told in an exclamation box.
+    void SaveMindForClose();
+
+    // Turn pieces.
+    std::string TakeCorrection(std::string line);
+    void OutputReply(std::string userLine, std::string reply, bool corrected);
+
+    // Dialog commands.
+    void AddDialogToMind();
+    void OfferDialogToMind();
+    void CopyToClipboard(const std::string& text);
+    void WriteChatLog();
+    void ReadExchangeFile();
+    void RetypeInput(bool engToRus);
+
+    Shell& shell_;
+    Env& env_;
+    SettingsStore settings_;
+    Mind m_mind;
+    Dialog m_dialog;
+    StringList m_smiles;
+    std::filesystem::path m_exeDir;
+    std::filesystem::path m_mindPath;
+    std::filesystem::path m_chatLogPath;
+    int m_wordsMin = 2;
+    int m_thoughtsFreq = 6;
+    int m_idleTicks = 0;
+    int m_nextThought = 0;
+    bool m_mindLoaded = false;
+    // Set by ClearMind, cleared by a successful load: the knowledge base in
+    // memory is not the mind file's, so the close sequence must not save it.
+    bool m_mindEmptied = false;
+    bool closed_ = false;
+    CascadeResult m_lastAnswer;
+};
+
+}  // namespace tn3

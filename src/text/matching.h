@@ -1,0 +1,53 @@
+// Matching primitives on Windows-1251 text, shared by the knowledge base
+// loader and the reply strategies.
+//
+// Comparisons are exact, byte for byte and case-sensitive. Only SplitWords
+// lower-cases (its own copy). None of the functions empties an output array
+// before adding to it. None can fail: empty input gives empty results.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tn3 {
+
+using StringList = std::vector<std::string>;
+
+// Position of the first element equal to text, or -1 (always -1 for an empty list).
+int FindExact(std::string_view text, const StringList& array);
+
+// Last position k with cues[k] == cue and answers[k] == answer, or -1. Scans
+// every position below the size of cues (positions past answers' end never match).
+int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
+             const StringList& answers);
+
+// Cuts text into sentences, each ending with its mark ".", "?" or "!", with
+// leading blanks (0x20) removed, at least two characters long; inserted at the
+// front of `sentences`, so they come out last sentence first. Text after the
+// last mark is dropped. Returns the size of `sentences` after the call.
+int SplitSentences(std::string_view text, StringList& sentences);
+
+// True for the bytes that make up words: 0xE0..0xFF, 'a'..'z', '0'..'9', '-',
+// '\'', 0xA8 and 0xB8. Upper-case Latin letters are not word bytes by
+// themselves; SplitWords lower-cases first.
+bool IsWordChar(char c);
+
+// Appends the lower-cased words of text to `words` (only a separator closes a
+// word; a lone "-" or "'" is dropped) and returns the sentence kind: 1 no "?"
+// at the end, 2 question, 3 question with a word of `questions`; negated when
+// "не" is among the words.
+int SplitWords(std::string_view text, StringList& words, const StringList& questions);
+
+// True when every element of a occurs in b (true for an empty a).
+bool ContainsAll(const StringList& a, const StringList& b);
+
+// How many elements of a, counted with repetition, occur in b.
+int CountCommon(const StringList& a, const StringList& b);
+
+// Appends each word, in order, to ignoredWords when it occurs in `ignored`,
+// otherwise to mainWords.
+void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                  const StringList& ignored);
+
+}  // namespace tn3
