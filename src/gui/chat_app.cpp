@@ -11,8 +11,7 @@ namespace tn3::gui {
 CChatApp::CChatApp(int& argc, char** argv) : app_(argc, argv) {
     QApplication::setApplicationName(QStringLiteral("tn3"));
     // Qt's own texts (standard buttons, context menus, file dialogs) in Russian.
-    if (qtTranslator_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
-                           QStringLiteral("_"),
+    if (qtTranslator_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&qtTranslator_);
     }

@@ -12,12 +12,12 @@
 namespace tn3::gui {
 
 class CChatApp {
-public:
+  public:
     CChatApp(int& argc, char** argv);
     // Runs the program; returns the process's exit code.
     int Run();
 
-private:
+  private:
     QApplication app_;
     QTranslator qtTranslator_;
 };

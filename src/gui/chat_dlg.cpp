@@ -31,12 +31,31 @@ constexpr int kDefaultClientHeight = 352;
 
 // Toolbar buttons in order; 0 marks a separator.
 constexpr int kToolbarLayout[] = {
-    cmd::kNewDialog, cmd::kLoadDialog,   cmd::kSaveDialog, cmd::kAddToMemory,  0,
-    cmd::kReloadMind, cmd::kImport,      cmd::kAddUpdate,  0,
-    cmd::kEngToRus,  cmd::kRusToEng,     0,
-    cmd::kGetReply,  cmd::kUndoLine,     cmd::kSelfTalk,   cmd::kReadExternal, 0,
-    cmd::kExternalDlg, cmd::kSettings,   0,
-    cmd::kWebPage,   cmd::kMailAuthor,   cmd::kHelp,       cmd::kAbout,        0,
+    cmd::kNewDialog,
+    cmd::kLoadDialog,
+    cmd::kSaveDialog,
+    cmd::kAddToMemory,
+    0,
+    cmd::kReloadMind,
+    cmd::kImport,
+    cmd::kAddUpdate,
+    0,
+    cmd::kEngToRus,
+    cmd::kRusToEng,
+    0,
+    cmd::kGetReply,
+    cmd::kUndoLine,
+    cmd::kSelfTalk,
+    cmd::kReadExternal,
+    0,
+    cmd::kExternalDlg,
+    cmd::kSettings,
+    0,
+    cmd::kWebPage,
+    cmd::kMailAuthor,
+    cmd::kHelp,
+    cmd::kAbout,
+    0,
     cmd::kExit,
 };
 
@@ -153,11 +172,16 @@ CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env) {
 
 CChatDlg::~CChatDlg() {
     shell_->SetSession(nullptr);
+    input_->removeEventFilter(this);
+    list_->removeEventFilter(this);
+    list_->viewport()->removeEventFilter(this);
+    client_->removeEventFilter(this);
     // The list observes the session's transcript: it goes before the session.
-    delete client_;
+    QWidget* client = client_;
     client_ = nullptr;
     list_ = nullptr;
     input_ = nullptr;
+    delete client;
 }
 
 QAction* CChatDlg::MakeAction(int command, const char* text, const QKeySequence& key) {
@@ -180,8 +204,8 @@ void CChatDlg::BuildMenu() {
     bar->setObjectName(QStringLiteral("menuBar"));
 
     QMenu* dialog = bar->addMenu(QStringLiteral("&Диалог"));
-    dialog->addAction(MakeAction(cmd::kNewDialog, "&Новый диалог\tCtrl + N",
-                                 QKeySequence(Qt::CTRL | Qt::Key_N)));
+    dialog->addAction(
+        MakeAction(cmd::kNewDialog, "&Новый диалог\tCtrl + N", QKeySequence(Qt::CTRL | Qt::Key_N)));
     dialog->addAction(MakeAction(cmd::kLoadDialog, "&Загрузить диалог...\tCtrl + L",
                                  QKeySequence(Qt::CTRL | Qt::Key_L)));
     dialog->addAction(MakeAction(cmd::kSaveDialog, "&Сохранить диалог...\tCtrl + S",
@@ -193,8 +217,8 @@ void CChatDlg::BuildMenu() {
     dialog->addAction(MakeAction(cmd::kCancel, "В&ыход\tEsc", QKeySequence(Qt::Key_Escape)));
 
     QMenu* memory = bar->addMenu(QStringLiteral("&Память"));
-    memory->addAction(MakeAction(cmd::kReloadMind, "Пере&загрузить базу данных\tF5",
-                                 QKeySequence(Qt::Key_F5)));
+    memory->addAction(
+        MakeAction(cmd::kReloadMind, "Пере&загрузить базу данных\tF5", QKeySequence(Qt::Key_F5)));
     memory->addSeparator();
     memory->addAction(MakeAction(cmd::kImport, "Импорт диалогов Colloquixа...\tAlt+C",
                                  QKeySequence(Qt::ALT | Qt::Key_C)));
@@ -216,24 +240,22 @@ void CChatDlg::BuildMenu() {
     actions->addAction(MakeAction(cmd::kExternalDlg, "&Внешний ввод и вывод реплик...\tCtrl+E",
                                   QKeySequence(Qt::CTRL | Qt::Key_E)));
     actions->addSeparator();
-    actions->addAction(
-        MakeAction(cmd::kEngToRus, "Eng -> Ру&с\tF7", QKeySequence(Qt::Key_F7)));
-    actions->addAction(
-        MakeAction(cmd::kRusToEng, "&Рус -> Eng\tF8", QKeySequence(Qt::Key_F8)));
+    actions->addAction(MakeAction(cmd::kEngToRus, "Eng -> Ру&с\tF7", QKeySequence(Qt::Key_F7)));
+    actions->addAction(MakeAction(cmd::kRusToEng, "&Рус -> Eng\tF8", QKeySequence(Qt::Key_F8)));
     actions->addSeparator();
-    actions->addAction(MakeAction(cmd::kSettings, "Настро&йки...\tCtrl + P",
-                                  QKeySequence(Qt::CTRL | Qt::Key_P)));
+    actions->addAction(
+        MakeAction(cmd::kSettings, "Настро&йки...\tCtrl + P", QKeySequence(Qt::CTRL | Qt::Key_P)));
 
     QMenu* help = bar->addMenu(QStringLiteral("&?"));
     help->addAction(MakeAction(cmd::kHelp, "С&правка\tF1", QKeySequence(Qt::Key_F1)));
     help->addSeparator();
-    help->addAction(MakeAction(cmd::kWebPage, "&Сайт программы\tCtrl + W",
-                               QKeySequence(Qt::CTRL | Qt::Key_W)));
+    help->addAction(
+        MakeAction(cmd::kWebPage, "&Сайт программы\tCtrl + W", QKeySequence(Qt::CTRL | Qt::Key_W)));
     help->addAction(MakeAction(cmd::kMailAuthor, "Написать &автору\tCtrl+ M",
                                QKeySequence(Qt::CTRL | Qt::Key_M)));
     help->addSeparator();
-    help->addAction(MakeAction(cmd::kAbout, "&О программе...\tCtrl + F1",
-                               QKeySequence(Qt::CTRL | Qt::Key_F1)));
+    help->addAction(
+        MakeAction(cmd::kAbout, "&О программе...\tCtrl + F1", QKeySequence(Qt::CTRL | Qt::Key_F1)));
 
     // The toolbar's exit button: the framework's exit command, not in the menu.
     MakeAction(cmd::kExit, "Выход");

@@ -64,7 +64,7 @@ inline constexpr int kHelp = 57670;
 
 class CChatDlg : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // exeDir: the folder of tn3.ini and the default mind file. asker: who answers
     // message boxes and file dialogs (null: the real boxes); it must outlive the window.
     explicit CChatDlg(std::filesystem::path exeDir, Asker* asker = nullptr,
@@ -89,18 +89,18 @@ public:
     // The action of a command (menu item, accelerator, toolbar button); null if none.
     QAction* action(int command) const;
 
-signals:
+  signals:
     // The close sequence has run and the window closed.
     void finished();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildMenu();
     void BuildToolBar();
     QAction* MakeAction(int command, const char* text, const QKeySequence& key = {});

@@ -16,7 +16,9 @@ QColor ToQColor(Colour colour) {
                   static_cast<int>((colour >> 16) & 0xFFu));
 }
 
-QColor InverseColour(Colour colour) { return ToQColor(~colour & 0x00FFFFFFu); }
+QColor InverseColour(Colour colour) {
+    return ToQColor(~colour & 0x00FFFFFFu);
+}
 
 // ---- model ----
 
@@ -25,7 +27,9 @@ TranscriptModel::TranscriptModel(Transcript& transcript, QObject* parent)
     transcript_.SetObserver(this);
 }
 
-TranscriptModel::~TranscriptModel() { transcript_.SetObserver(nullptr); }
+TranscriptModel::~TranscriptModel() {
+    transcript_.SetObserver(nullptr);
+}
 
 int TranscriptModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
@@ -48,32 +52,41 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
 }
 
 void TranscriptModel::OnLineInserted(int index) {
-    if (index < 0 || index > static_cast<int>(lines_.size()) ||
-        index >= transcript_.GetCount()) {
+    if (index < 0 || index > static_cast<int>(lines_.size()) || index >= transcript_.GetCount()) {
         return;
     }
+    changing_ = true;
     beginInsertRows(QModelIndex(), index, index);
-    lines_.insert(lines_.begin() + index,
-                  transcript_.lines()[static_cast<size_t>(index)]);
+    lines_.insert(lines_.begin() + index, transcript_.lines()[static_cast<size_t>(index)]);
     endInsertRows();
+    changing_ = false;
+    emit coreSelectionChanged(transcript_.GetCurSel());
 }
 
 void TranscriptModel::OnLineRemoved(int index) {
     if (index < 0 || index >= static_cast<int>(lines_.size())) {
         return;
     }
+    changing_ = true;
     beginRemoveRows(QModelIndex(), index, index);
     lines_.erase(lines_.begin() + index);
     endRemoveRows();
+    changing_ = false;
+    emit coreSelectionChanged(transcript_.GetCurSel());
 }
 
 void TranscriptModel::OnCleared() {
+    changing_ = true;
     beginResetModel();
     lines_ = transcript_.lines();
     endResetModel();
+    changing_ = false;
+    emit coreSelectionChanged(transcript_.GetCurSel());
 }
 
-void TranscriptModel::OnSelectionChanged(int index) { emit coreSelectionChanged(index); }
+void TranscriptModel::OnSelectionChanged(int index) {
+    emit coreSelectionChanged(index);
+}
 
 // ---- delegate ----
 
@@ -151,21 +164,11 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
 
     connect(model_, &TranscriptModel::coreSelectionChanged, this, &CColorListBox::SelectRow);
     // While lines come and go, the view moves its current line by itself; that
-    // is no choice of the user's, so the core's selection is put back after.
-    auto begin = [this] { modelChanging_ = true; };
-    auto end = [this] {
-        modelChanging_ = false;
-        SelectRow(model_->transcript().GetCurSel());
-    };
-    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
-    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, begin);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, end);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, end);
-    connect(model_, &QAbstractItemModel::modelReset, this, end);
+    // is no choice of the user's: the model tells the core's selection after
+    // every change, and the view's own moves meanwhile are not passed on.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (followingCore_ || modelChanging_) {
+                if (followingCore_ || model_->changing()) {
                     return;
                 }
                 // The user picked a line: the transcript's selection follows.
@@ -180,7 +183,7 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
 }
 
 void CColorListBox::SelectRow(int row) {
-    if (followingCore_ || modelChanging_) {
+    if (followingCore_ || model_->changing()) {
         return;
     }
     followingCore_ = true;

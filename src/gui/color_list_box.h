@@ -33,7 +33,7 @@ QColor InverseColour(Colour colour);
 // The transcript as a Qt list model (one column, read-only).
 class TranscriptModel : public QAbstractListModel, public TranscriptObserver {
     Q_OBJECT
-public:
+  public:
     static constexpr int kColourRole = Qt::UserRole + 1;  // the line's Colour as uint
 
     // Observes the transcript until destroyed.
@@ -49,20 +49,23 @@ public:
     void OnSelectionChanged(int index) override;
 
     Transcript& transcript() { return transcript_; }
+    // True while a change of the transcript is being passed on to the views.
+    bool changing() const { return changing_; }
 
-signals:
+  signals:
     // The core selected a line (-1: none).
     void coreSelectionChanged(int index);
 
-private:
+  private:
     Transcript& transcript_;
     std::vector<Transcript::Line> lines_;
+    bool changing_ = false;
 };
 
 // Draws one line by the rules above.
 class ColourLineDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -73,17 +76,16 @@ public:
 
 class CColorListBox : public QListView {
     Q_OBJECT
-public:
+  public:
     CColorListBox(Transcript& transcript, QWidget* parent = nullptr);
 
     TranscriptModel* transcriptModel() const { return model_; }
 
-private:
+  private:
     void SelectRow(int row);
 
     TranscriptModel* model_;
     bool followingCore_ = false;
-    bool modelChanging_ = false;
 };
 
 }  // namespace tn3::gui

@@ -26,7 +26,9 @@ QString FromCp(const std::string& cp1251) {
     return QString::fromStdString(Cp1251ToUtf8(cp1251));
 }
 
-std::string ToCp(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+std::string ToCp(const QString& text) {
+    return Utf8ToCp1251(text.toStdString());
+}
 
 QString QtFilterFromWindows(const QString& filter) {
     // Pairs of description and pattern list, separated by "|"; "||" ends the filter.
@@ -56,8 +58,7 @@ QString QtFilterFromWindows(const QString& filter) {
 
 // ---- the real boxes ----
 
-void DialogAsker::Message(QWidget* parent, const QString& caption, const QString& text,
-                          Icon icon) {
+void DialogAsker::Message(QWidget* parent, const QString& caption, const QString& text, Icon icon) {
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning,
                     caption, text, QMessageBox::Ok, parent);
     box.exec();
@@ -121,11 +122,17 @@ std::map<int, int> QtShell::RunningTimers() const {
     return running;
 }
 
-std::string QtShell::GetInputText() { return ToCp(input_->text()); }
+std::string QtShell::GetInputText() {
+    return ToCp(input_->text());
+}
 
-void QtShell::SetInputText(const std::string& text) { input_->setText(FromCp(text)); }
+void QtShell::SetInputText(const std::string& text) {
+    input_->setText(FromCp(text));
+}
 
-void QtShell::SetCaption(const std::string& text) { window_->setWindowTitle(FromCp(text)); }
+void QtShell::SetCaption(const std::string& text) {
+    window_->setWindowTitle(FromCp(text));
+}
 
 QWidget* QtShell::PaneWidget(Pane pane) const {
     switch (pane) {
@@ -151,12 +158,14 @@ void QtShell::SetVisible(Pane pane, bool visible) {
     }
 }
 
-void QtShell::MoveWindow(int x, int y) { window_->move(x, y); }
+void QtShell::MoveWindow(int x, int y) {
+    window_->move(x, y);
+}
 
 void QtShell::MessageBox(const std::string& text, BoxIcon icon) {
-    asker_->Message(window_, QString::fromLatin1(kAppCaption), FromCp(text),
-                    icon == BoxIcon::Information ? Asker::Icon::Information
-                                                 : Asker::Icon::Exclamation);
+    asker_->Message(
+        window_, QString::fromLatin1(kAppCaption), FromCp(text),
+        icon == BoxIcon::Information ? Asker::Icon::Information : Asker::Icon::Exclamation);
 }
 
 bool QtShell::AskYesNo(const std::string& text) {
@@ -273,7 +282,9 @@ void QtShell::PlaySound(const std::string& path) {
     sound_->play();
 }
 
-void QtShell::OpenHelp() { ShowHelp(window_); }
+void QtShell::OpenHelp() {
+    ShowHelp(window_);
+}
 
 void QtShell::EndMainWindow() {
     if (ended_) {

@@ -43,10 +43,10 @@ std::string ToCp(const QString& text);
 
 // The questions the session may put to the user, in Unicode.
 class Asker {
-public:
+  public:
     enum class Icon { Information, Exclamation };
     struct FileRequest {
-        QString filter;      // Qt form
+        QString filter;  // Qt form
         QString defaultSuffix;
         bool mustExist = false;
         bool overwritePrompt = false;
@@ -63,9 +63,8 @@ public:
 
 // The real boxes: QMessageBox and QFileDialog.
 class DialogAsker : public Asker {
-public:
-    void Message(QWidget* parent, const QString& caption, const QString& text,
-                 Icon icon) override;
+  public:
+    void Message(QWidget* parent, const QString& caption, const QString& text, Icon icon) override;
     bool YesNo(QWidget* parent, const QString& caption, const QString& text) override;
     std::optional<QString> OpenFile(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const FileRequest& request) override;
@@ -73,7 +72,7 @@ public:
 
 class QtShell : public QObject, public Shell {
     Q_OBJECT
-public:
+  public:
     // The widgets belong to the main window and outlive the shell's use.
     QtShell(QMainWindow* window, QLineEdit* input, Asker* asker);
 
@@ -109,11 +108,11 @@ public:
     void OpenHelp() override;
     void EndMainWindow() override;
 
-signals:
+  signals:
     // The session ended the main window (emitted once).
     void mainWindowEnded();
 
-private:
+  private:
     QWidget* PaneWidget(Pane pane) const;
     Asker::FileRequest Request(const FileChoice& choice) const;
     void UpdateCursor();
