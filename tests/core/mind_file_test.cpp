@@ -17,7 +17,7 @@
 namespace tn3 {
 namespace {
 
-using mindtest::FailingEnv;
+using mindtest::FaultEnv;
 using mindtest::ReadBytes;
 using mindtest::ScratchDir;
 using mindtest::WriteBytes;
@@ -298,8 +298,8 @@ TEST(MindSave, FailureLeavesTheOldFileByteIdentical) {
 
     for (std::size_t budget : {std::size_t{0}, std::size_t{1}, full / 2, full - 1}) {
         WriteBytes(file, old);
-        FailingEnv env;
-        env.budget = budget;
+        FaultEnv env;
+        env.write_budget = static_cast<long long>(budget);
         EXPECT_FALSE(SaveMind(m, file, env)) << budget;
         EXPECT_EQ(ReadBytes(file), old) << budget;
         // No temporary file is left behind.
@@ -309,14 +309,22 @@ TEST(MindSave, FailureLeavesTheOldFileByteIdentical) {
             << budget;
     }
 
-    FailingEnv cannotOpen;
-    cannotOpen.openFails = true;
-    EXPECT_FALSE(SaveMind(m, file, cannotOpen));
-    EXPECT_EQ(ReadBytes(file), old);
+    const struct {
+        const char* name;
+        bool FaultEnv::*fault;
+    } faults[] = {{"open", &FaultEnv::fail_open_write},
+                  {"close", &FaultEnv::fail_close},
+                  {"rename", &FaultEnv::fail_rename}};
+    for (const auto& f : faults) {
+        FaultEnv env;
+        env.*(f.fault) = true;
+        EXPECT_FALSE(SaveMind(m, file, env)) << f.name;
+        EXPECT_EQ(ReadBytes(file), old) << f.name;
+    }
 
-    // With enough room the same Env writes it all.
-    FailingEnv roomy;
-    roomy.budget = full;
+    // With just enough room the same Env writes it all.
+    FaultEnv roomy;
+    roomy.write_budget = static_cast<long long>(full);
     EXPECT_TRUE(SaveMind(m, file, roomy));
     EXPECT_EQ(ReadBytes(file), SerializeMind(m));
 }
