@@ -192,7 +192,9 @@ void ShowHelp(QWidget* parent) {
         text->setOpenLinks(true);
         text->setOpenExternalLinks(false);
         text->setHtml(HelpHtml());
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+        auto* buttons = new QDialogButtonBox(window);
+        auto* close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+        close->setObjectName("closeButton");
         QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
         auto* layout = new QVBoxLayout(window);
         layout->addWidget(text);
