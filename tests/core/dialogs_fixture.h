@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+
+#include "text/file_io.h"
 
 namespace tn3::testing {
 
@@ -45,6 +48,37 @@ class ScratchDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// The real file system, except that reads of the paths in fail_read and
+// replacements of the paths in fail_replace fail, as a locked file or a full
+// disk would make them.
+class FlakyEnv : public Env {
+  public:
+    std::set<std::filesystem::path> fail_read;
+    std::set<std::filesystem::path> fail_replace;
+
+    bool ReadFile(const std::filesystem::path& path, std::string* out) override {
+        if (fail_read.count(path))
+            return false;
+        return base_.ReadFile(path, out);
+    }
+    std::unique_ptr<WritableFile> NewWritableFile(const std::filesystem::path& path) override {
+        return base_.NewWritableFile(path);
+    }
+    std::unique_ptr<WritableFile> NewAppendableFile(const std::filesystem::path& path) override {
+        return base_.NewAppendableFile(path);
+    }
+    bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (fail_replace.count(to))
+            return false;
+        return base_.RenameFile(from, to);
+    }
+    bool RemoveFile(const std::filesystem::path& path) override { return base_.RemoveFile(path); }
+    bool FileExists(const std::filesystem::path& path) override { return base_.FileExists(path); }
+
+  private:
+    Env& base_ = Env::Default();
 };
 
 }  // namespace tn3::testing
