@@ -8,7 +8,7 @@
 namespace tn3 {
 namespace {
 
-using testing::ScratchDir;
+using namespace dialogtest;
 
 TEST(DialogsExchange, ReadsTheFirstLineOnly) {
     ScratchDir dir;
@@ -22,7 +22,7 @@ TEST(DialogsExchange, ReadsTheFirstLineOnly) {
         {std::string(200000, 'z'), std::string(200000, 'z')},
     };
     for (const auto& [content, line] : cases) {
-        ScratchDir::Write(f, content);
+        WriteBytes(f, content);
         auto got = ReadExchangeLine(Env::Default(), f);
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(*got, line);

@@ -8,7 +8,7 @@
 namespace tn3 {
 namespace {
 
-using testing::ScratchDir;
+using namespace dialogtest;
 
 Transcript MakeTranscript(const StringList& lines) {
     Transcript t;
@@ -31,7 +31,7 @@ TEST(DialogsFiles, SaveWritesCrLfLinesAndReadsBack) {
     std::string expected;
     for (const auto& l : lines)
         expected += l + "\r\n";
-    EXPECT_EQ(ScratchDir::Read(dir / "d.txt"), expected);
+    EXPECT_EQ(ReadBytes(dir / "d.txt"), expected);
 
     StringList back;
     ASSERT_TRUE(ReadDialogFile(Env::Default(), dir / "d.txt", &back));
@@ -40,9 +40,9 @@ TEST(DialogsFiles, SaveWritesCrLfLinesAndReadsBack) {
 
 TEST(DialogsFiles, SavingAnEmptyTranscriptTruncatesTheFile) {
     ScratchDir dir;
-    ScratchDir::Write(dir / "d.txt", "old\r\n");
+    WriteBytes(dir / "d.txt", "old\r\n");
     ASSERT_TRUE(SaveDialogFile(Env::Default(), dir / "d.txt", Transcript()));
-    EXPECT_EQ(ScratchDir::Read(dir / "d.txt"), "");
+    EXPECT_EQ(ReadBytes(dir / "d.txt"), "");
 }
 
 TEST(DialogsFiles, SaveIntoAMissingFolderFailsAndLeavesNothing) {
@@ -63,7 +63,7 @@ class DialogsFillCases : public ::testing::TestWithParam<FillCase> {};
 TEST_P(DialogsFillCases, PairsLinesWithColoursAndHistory) {
     const FillCase& c = GetParam();
     ScratchDir dir;
-    ScratchDir::Write(dir / "d.txt", c.content);
+    WriteBytes(dir / "d.txt", c.content);
     StringList lines;
     ASSERT_TRUE(ReadDialogFile(Env::Default(), dir / "d.txt", &lines));
     Dialog d;
@@ -106,11 +106,11 @@ TEST(DialogsFiles, ChatLogAppendsOneRecordPerDialog) {
     // An empty dialog writes no record, but the file is created.
     ASSERT_TRUE(AppendChatLog(Env::Default(), log, Transcript()));
     EXPECT_TRUE(std::filesystem::exists(log));
-    EXPECT_EQ(ScratchDir::Read(log), "");
+    EXPECT_EQ(ReadBytes(log), "");
 
     ASSERT_TRUE(AppendChatLog(Env::Default(), log, MakeTranscript({"u", "b"})));
     ASSERT_TRUE(AppendChatLog(Env::Default(), log, MakeTranscript({"x"})));
-    EXPECT_EQ(ScratchDir::Read(log), "u\r\nb\r\n <END>\r\n\r\nx\r\n <END>\r\n\r\n");
+    EXPECT_EQ(ReadBytes(log), "u\r\nb\r\n <END>\r\n\r\nx\r\n <END>\r\n\r\n");
 }
 
 }  // namespace

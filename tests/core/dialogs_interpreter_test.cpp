@@ -11,7 +11,7 @@ namespace tn3 {
 namespace {
 
 using testing::FakeShell;
-using testing::ScratchDir;
+using namespace dialogtest;
 
 // Nothing at all reaches the desktop for a malformed or unknown command.
 class DialogsMalformedThoughts : public ::testing::TestWithParam<std::string> {};
@@ -96,7 +96,7 @@ TEST(DialogsInterpreter, HideTogglesEachPane) {
 
 TEST(DialogsInterpreter, MsgStopsTheIdleTimerWhileItsBoxIsOpen) {
     ScratchDir dir;
-    ScratchDir::Write(dir / "tn3.ini", "[Memory]\r\nTimerSpan=7000\r\n");
+    WriteBytes(dir / "tn3.ini", "[Memory]\r\nTimerSpan=7000\r\n");
     SettingsStore settings(dir / "tn3.ini");
     FakeShell shell;
     shell.timers[kIdleTimer] = 5000;
@@ -108,7 +108,7 @@ TEST(DialogsInterpreter, MsgStopsTheIdleTimerWhileItsBoxIsOpen) {
     EXPECT_EQ(shell.timers[kIdleTimer], 7000);
 
     // An empty text shows an empty box; a short period is raised to 5000.
-    ScratchDir::Write(dir / "tn3.ini", "[Memory]\r\nTimerSpan=10\r\n");
+    WriteBytes(dir / "tn3.ini", "[Memory]\r\nTimerSpan=10\r\n");
     EXPECT_EQ(RunCommandThought("#MSG ", shell, settings), 1);
     EXPECT_EQ(shell.app_boxes.back(), "");
     EXPECT_EQ(shell.timers[kIdleTimer], 5000);
