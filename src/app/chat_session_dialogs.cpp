@@ -57,9 +57,13 @@ void ChatSession::OnNewDialog() {
     if (IsOn(settings_, keys::kSaveToFile))
         WriteChatLog();
     m_dialog.m_transcript.ResetContent();
-    SaveMindForClose();
-    ClearMind();
-    LoadMind(m_mindPath);
+    // After a failed save the knowledge base stays in memory as it is, with
+    // this dialog learned: reloading the old file would throw that away, while
+    // the next save that works (at close) still writes it.
+    if (SaveMindForClose()) {
+        ClearMind();
+        LoadMind(m_mindPath);
+    }
     m_dialog.m_replyHistory.clear();
 }
 
