@@ -356,6 +356,8 @@ class ChatDlgTest : public QObject {
         QCOMPARE(dlg->input()->text(), QStringLiteral("typed text"));
 
         // A double click on a line copies it as well.
+        const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                            view->visualRect(view->model()->index(1, 0)).center());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Здравствуй!"));
@@ -488,6 +490,7 @@ class ChatDlgTest : public QObject {
     }
 
     void closeBoxAsksToAddTheDialog() {
+        dir_->WriteSettings({"[Dialog]", "AddToMem=0"});
         auto dlg = Open();
         QVERIFY(dlg);
         QSignalSpy finished(dlg.get(), &CChatDlg::finished);

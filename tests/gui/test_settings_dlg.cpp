@@ -14,6 +14,7 @@
 
 #include "app/chat_session.h"
 #include "fake_shell.h"
+#include "gui/color_list_box.h"
 #include "gui/settings_dlg.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -234,7 +235,7 @@ class SettingsDlgTest : public QObject {
                  QStringLiteral("Тараруна (щелкните здесь дважды, чтобы изменить этот цвет)"));
         emit list->itemActivated(list->item(1));
         QCOMPARE(offered, tn3::Colour{16711680});
-        QCOMPARE(list->item(1)->data(Qt::UserRole).toUInt(), 0x00FF00u);
+        QCOMPARE(list->item(1)->data(tn3::gui::TranscriptModel::kColourRole).toUInt(), 0x00FF00u);
         QCOMPARE(t.GetColour(1), tn3::Colour{16711680});  // nothing before OK
         dlg.accept();
         QCOMPARE(t.GetColour(0), tn3::Colour{0});
@@ -259,6 +260,28 @@ class SettingsDlgTest : public QObject {
         auto* list = Find<QListWidget>(&dlg, "colourList");
         emit list->itemActivated(list->item(0));
         QCOMPARE(dlg.userColour(), tn3::Colour{0});
+    }
+
+    void settingsEnterOnColourListOpensTheColourDialogOnly() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        CSettingsDlg dlg(*chat.session, nullptr);
+        int asked = 0;
+        dlg.setColourChooser([&](QWidget*, tn3::Colour* c) {
+            ++asked;
+            *c = 0x0000FF;
+            return true;
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* list = Find<QListWidget>(&dlg, "colourList");
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        QCOMPARE(dlg.userColour(), tn3::Colour{0x0000FF});
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!chat.SettingsFileExists());
     }
 
     void settingsColourListIsReadable() {
