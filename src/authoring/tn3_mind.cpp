@@ -169,11 +169,6 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     }
     return 0;
 }
-for (const std::string& l : tn3::ExplainAnswer(in)) {
-    std::cout << Cp1251ToUtf8(l) << "\n";
-}
-return 0;
-}
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/cp1251.h"
+
 namespace tn3 {
 
 namespace {
