@@ -87,7 +87,11 @@ std::string LostLastWord(std::string_view text) {
 }
 
 std::string Quote(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string.
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string LineRange(int first) {
