@@ -3,6 +3,10 @@
 //   tn3-mind stats FILE       counts per record kind, duplicates, index entries
 //   tn3-mind lint FILE        records that can never match or always match;
 //                             exit status 1 when an error is found
+//   tn3-mind coverage FILE LINES
+//                             the share of the lines of LINES (UTF-8, one a
+//                             line) that a matching strategy answers, each as
+//                             the first line of a dialog (settings as for why)
 //   tn3-mind why FILE LINE    which strategy answers LINE as the first line of a
 //                             dialog, from which record, and why (settings from
 //                             tn3.ini beside the executable, defaults without it)
@@ -11,12 +15,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/cascade.h"
+#include "engine/explain.h"
 #include "mind/mind_lint.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
+#include "text/lines.h"
 
 namespace {
 
@@ -25,7 +35,8 @@ using tn3::Cp1251ToUtf8;
 int Usage() {
     std::cerr << "usage: tn3-mind stats FILE\n"
                  "       tn3-mind lint FILE\n"
-                 "       tn3-mind why FILE LINE\n";
+                 "       tn3-mind why FILE LINE\n"
+                 "       tn3-mind coverage FILE LINES\n";
     return 2;
 }
 
@@ -72,6 +83,145 @@ int Lint(const std::string& content, const std::string& name) {
     return errors > 0 ? 1 : 0;
 }
 
+// The line as the reply pipeline hands it to the strategies at the start of a
+// dialog: leading blanks removed, the closing mark added as [Dialog] AutoEnd and
+// Punctuation say, and "**" dropped (a correction with nothing to correct).
+// Empty when the pipeline would not run the strategies.
+std::string NormaliseLine(std::string line, const tn3::SettingsStore& settings, std::string* why) {
+    namespace keys = tn3::keys;
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) {
+        *why = "an empty line is not answered";
+        return {};
+    }
+    if (!tn3::EndsWithMark(line)) {
+        if (!tn3::IsOn(settings, keys::kAutoEnd)) {
+            *why = "the line has no closing mark and [Dialog] AutoEnd is off: it is refused";
+            return {};
+        }
+        line += tn3::IsOn(settings, keys::kPunctuation) ? "." : "?";
+    }
+    if (line.rfind("**", 0) == 0 && tn3::IsOn(settings, keys::kTrainingOn)) {
+        if (line.size() < 4) {
+            *why = "a line of \"**\" alone is not answered";
+            return {};
+        }
+        line.erase(0, 2);
+    }
+    return line;
+}
+
+int Why(const std::string& content, const std::filesystem::path& iniPath,
+        const std::string& utf8Line) {
+    namespace keys = tn3::keys;
+    const tn3::SettingsStore settings(iniPath);
+    const bool dupCheck = tn3::Get(settings, keys::kDupCheck) != 0;
+    const tn3::MindFileMap map = tn3::MapMindContent(content, dupCheck);
+    int wordsMin = tn3::Get(settings, keys::kWordsMin);
+    if (wordsMin < 1) {
+        wordsMin = 2;
+    }
+    std::string refusal;
+    const std::string line = NormaliseLine(tn3::Utf8ToCp1251(utf8Line), settings, &refusal);
+    std::cout << "settings: " << iniPath.string()
+              << (std::filesystem::exists(iniPath) ? "" : " (absent: defaults)") << "\n";
+    if (line.empty()) {
+        std::cout << refusal << "\n";
+        return 0;
+    }
+    std::cout << "line: \"" << Cp1251ToUtf8(line) << "\"\n";
+    tn3::StringList history;
+    const tn3::StringList none;
+    tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+    const tn3::CascadeResult result = tn3::RunCascade(ctx, settings, line);
+    std::cout << "strategy: " << tn3::StrategyName(result.strategy) << "\n";
+    tn3::CascadeResult shown = result;
+    if (shown.strategy == tn3::Strategy::None) {
+        shown.reply = tn3::NotClearLine(settings);
+    }
+    tn3::ExplainInput in{map.mind, line, shown, wordsMin, nullptr, {}};
+    in.locate = [&map](tn3::Strategy s, int position) -> std::string {
+        using S = tn3::Strategy;
+        int fileLine = 0;
+        switch (s) {
+            case S::Entires:
+            case S::MainWords:
+                fileLine = map.LineOf(tn3::PairKind::Plain, position);
+                break;
+            case S::Sentences:
+                fileLine = map.LineOf(tn3::PairKind::Square, position);
+                break;
+            case S::KeyWords:
+                fileLine = map.LineOf(tn3::PairKind::Round, position);
+                break;
+            case S::Stems:
+                fileLine = map.LineOf(tn3::PairKind::Bar, position);
+                break;
+            case S::SpecWords:
+                fileLine = map.LineOf(tn3::PairKind::Brace, position);
+                break;
+            case S::Escapes:
+                fileLine = map.LineOf(tn3::ListKind::Escapes, position);
+                break;
+            case S::Initials:
+                fileLine = map.LineOf(tn3::ListKind::Initials, position);
+                break;
+            default:
+                break;
+        }
+        return fileLine > 0 ? "line " + std::to_string(fileLine) : std::string();
+    };
+    for (const std::string& l : tn3::ExplainAnswer(in)) {
+        std::cout << Cp1251ToUtf8(l) << "\n";
+    }
+    return 0;
+}
+
+bool IsMatching(tn3::Strategy s) {
+    using S = tn3::Strategy;
+    return s == S::Entires || s == S::Sentences || s == S::MainWords || s == S::Trained ||
+           s == S::KeyWords || s == S::Stems || s == S::SpecWords;
+}
+
+int Coverage(const std::string& content, const std::filesystem::path& iniPath,
+             const std::string& linesUtf8) {
+    namespace keys = tn3::keys;
+    const tn3::SettingsStore settings(iniPath);
+    const tn3::MindFileMap map =
+        tn3::MapMindContent(content, tn3::Get(settings, keys::kDupCheck) != 0);
+    int wordsMin = tn3::Get(settings, keys::kWordsMin);
+    if (wordsMin < 1) {
+        wordsMin = 2;
+    }
+    int total = 0;
+    int matched = 0;
+    std::map<std::string, int> byStrategy;
+    for (const std::string& raw : tn3::SplitLines(linesUtf8)) {
+        std::string refusal;
+        const std::string line = NormaliseLine(tn3::Utf8ToCp1251(raw), settings, &refusal);
+        if (line.empty()) {
+            continue;
+        }
+        ++total;
+        tn3::StringList history;
+        const tn3::StringList none;
+        tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+        const tn3::CascadeResult r = tn3::RunCascade(ctx, settings, line);
+        ++byStrategy[tn3::StrategyName(r.strategy)];
+        if (IsMatching(r.strategy)) {
+            ++matched;
+        } else {
+            std::cout << "not matched (" << tn3::StrategyName(r.strategy) << "): " << raw << "\n";
+        }
+    }
+    for (const auto& [name, n] : byStrategy) {
+        std::cout << name << ": " << n << "\n";
+    }
+    std::printf("coverage: %d of %d lines (%.1f%%) answered by a matching strategy\n", matched,
+                total, total ? 100.0 * matched / total : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +235,24 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "lint" && args.size() == 2) {
         return ReadMindFile(args[1], &content) ? Lint(content, args[1]) : 2;
+    }
+    if ((args[0] == "why" || args[0] == "coverage") && args.size() == 3) {
+        if (!ReadMindFile(args[1], &content)) {
+            return 2;
+        }
+        // Settings come from the executable's own directory, as the chat finds them.
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+        const std::filesystem::path exeDir = ec ? std::filesystem::path(".") : exe.parent_path();
+        const std::filesystem::path ini = exeDir / tn3::kSettingsFileName;
+        if (args[0] == "why") {
+            return Why(content, ini, args[2]);
+        }
+        std::string lines;
+        if (!ReadMindFile(args[2], &lines)) {
+            return 2;
+        }
+        return Coverage(content, ini, lines);
     }
     return Usage();
 }
