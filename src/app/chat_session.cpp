@@ -1,0 +1,190 @@
+// ChatSession: start-up, the close sequence, the reply pipeline of one turn,
+// the turn output and the knowledge-base steps shared by several commands.
+// The dialog commands and the timers live in chat_session_dialogs.cpp.
+#include "app/chat_session.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "conversation/output.h"
+#include "mind/mind_file.h"
+#include "settings/keys.h"
+#include "text/cp1251.h"
+
+namespace tn3 {
+
+ChatSession::ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env)
+    : shell_(shell),
+      env_(env),
+      settings_(exeDir / kSettingsFileName, env),
+      m_exeDir(std::move(exeDir)) {}
+
+bool ChatSession::Start() {
+    m_smiles = SplitSmiles(Get(settings_, keys::kSmiles));
+    m_mindPath = PathFromCp1251(
+        Get(settings_, keys::kMindFile, PathToCp1251(m_exeDir / keys::kMindFile.def)));
+    if (!LoadMind(m_mindPath))
+        return false;  // the close sequence has run
+    m_chatLogPath = PathFromCp1251(
+        Get(settings_, keys::kChatLogFile, PathToCp1251(m_exeDir / keys::kChatLogFile.def)));
+    shell_.StartTimer(kIdleTimer, IdleTimerPeriodMs(settings_));
+    shell_.StartTimer(kExchangeTimer, ExchangeTimerPeriodMs(settings_));
+    m_thoughtsFreq = Get(settings_, keys::kThoughtsFreq);
+    if (m_thoughtsFreq < 1)
+        m_thoughtsFreq = keys::kThoughtsFreq.def;
+    m_wordsMin = Get(settings_, keys::kWordsMin);
+    if (m_wordsMin < 1)
+        m_wordsMin = keys::kWordsMin.def;
+    m_dialog.m_userColor = static_cast<Colour>(Get(settings_, keys::kUserColor));
+    m_dialog.m_botColor = static_cast<Colour>(Get(settings_, keys::kBotColor));
+    return true;
+}
+
+void ChatSession::OnCancel() {
+    if (closed_)
+        return;
+    if (m_mindLoaded) {
+        // A knowledge base emptied by a failed load is not saved, so offering
+        // the dialog to it (perhaps with a question) would be pointless.
+        if (!m_mindEmptied)
+            OfferDialogToMind();
+        SaveMindForClose();
+        if (IsOn(settings_, keys::kSaveToFile))
+            WriteChatLog();
+        shell_.StopTimer(kIdleTimer);
+        shell_.StopTimer(kExchangeTimer);
+    }
+    shell_.EndMainWindow();
+    closed_ = true;
+}
+
+void ChatSession::OnReloadMind() {
+    ClearMind();
+    if (LoadMind(m_mindPath)) {
+        shell_.MessageBox(Cp("Файл базы данных перезагружен."), BoxIcon::Information);
+    }
+}
+
+bool ChatSession::LoadMind(const std::filesystem::path& path, bool closeOnFailure) {
+    const bool dupCheck = Get(settings_, keys::kDupCheck) != 0;
+    if (!tn3::LoadMind(m_mind, path, dupCheck, env_)) {
+        shell_.MessageBox(Cp("Файл базы данных не найден!"), BoxIcon::Exclamation);
+        if (closeOnFailure)
+            OnCancel();
+        return false;
+    }
+    m_mindLoaded = true;
+    // Only the mind file itself makes the knowledge base whole again; an
+    // update merged into an emptied one must not let it overwrite the file.
+    if (path == m_mindPath)
+        m_mindEmptied = false;
+    return true;
+}
+
+void ChatSession::ClearMind() {
+    m_mind.ClearMind();
+    m_mindEmptied = true;
+}
+
+void ChatSession::SaveMindForClose() {
+    if (!m_mindLoaded || m_mindEmptied)
+        return;
+    if (!SaveMind(m_mind, m_mindPath, env_)) {
+        shell_.MessageBox(
+            Cp("Не удалось сохранить базу данных в файл ") + PathToCp1251(m_mindPath) + "!",
+            BoxIcon::Exclamation);
+    }
+}
+
+void ChatSession::OnGetReply() {
+    Dialog& d = m_dialog;
+    std::string& input = d.m_input;
+    input = shell_.GetInputText();
+
+    // Leading blanks (0x20 only) go; a line of nothing else ends the turn.
+    const std::size_t first = input.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        input.clear();
+        d.m_selfTalk = false;
+        return;
+    }
+    input.erase(0, first);
+
+    // From here on every way out restores the cursor and ends self-talk.
+    shell_.SetBusyCursor(true);
+    struct TurnEnd {
+        ChatSession& s;
+        ~TurnEnd() {
+            s.m_dialog.m_selfTalk = false;
+            s.shell_.SetBusyCursor(false);
+        }
+    } turnEnd{*this};
+
+    if (!EndsWithMark(input)) {
+        if (!IsOn(settings_, keys::kAutoEnd)) {
+            shell_.MessageBox(Cp("Поставьте в конце предложения знак препинания!"),
+                              BoxIcon::Exclamation);
+            return;
+        }
+        input += IsOn(settings_, keys::kPunctuation) ? "." : "?";
+    }
+
+    d.m_reply.clear();
+    d.m_smile.clear();
+    if (IsOn(settings_, keys::kUseSmiles))
+        d.m_smile = FindSmile(input, m_smiles);
+
+    bool corrected = false;
+    const bool correctionLine = input.compare(0, 2, "**") == 0;
+    if (correctionLine && input.size() < 4 && IsOn(settings_, keys::kTrainingOn))
+        return;
+    if (correctionLine && IsOn(settings_, keys::kTrainingOn)) {
+        if (d.m_transcript.GetCount() > 0) {
+            corrected = true;
+            d.m_reply = TakeCorrection(input);
+            d.m_smile.clear();
+            m_lastAnswer = CascadeResult{d.m_reply, Strategy::Correction, -1};
+        } else {
+            input = TakeCorrection(input);
+        }
+    }
+
+    if (d.m_reply.empty()) {
+        SearchContext ctx{m_mind, d.m_replyHistory, d.m_trainCues, d.m_trainAnswers, m_wordsMin};
+        m_lastAnswer = RunCascade(ctx, settings_, input);
+        d.m_reply = m_lastAnswer.reply;
+    }
+    if (d.m_reply.empty()) {
+        corrected = false;
+        d.m_reply = NotClearLine(settings_);
+        d.m_replyHistory.clear();
+        m_lastAnswer = CascadeResult{d.m_reply, Strategy::None, -1};
+    }
+
+    OutputReply(input, d.m_reply, corrected);
+}
+
+std::string ChatSession::TakeCorrection(std::string line) {
+    line.erase(0, std::min<std::size_t>(2, line.size()));
+    Transcript& t = m_dialog.m_transcript;
+    if (t.GetCount() > 0)
+        t.DeleteLine(t.GetCount() - 1);
+    return line;
+}
+
+void ChatSession::OutputReply(std::string userLine, std::string reply, bool corrected) {
+    ShowExchange(m_dialog, userLine, std::move(reply), corrected);
+    // The exchange file gets the answer without the smile; a file that cannot
+    // be written is skipped silently, the exchange is shown all the same.
+    if (IsOn(settings_, keys::kWrite)) {
+        WriteFileTruncating(env_, ExchangeFilePath(settings_), m_dialog.m_reply);
+    }
+    m_dialog.m_input.clear();
+    shell_.SetInputText(m_dialog.m_input);
+}
+
+void ChatSession::RecolorLines(Colour colour, int parity) {
+    tn3::RecolorLines(m_dialog.m_transcript, colour, parity);
+}
+
+}  // namespace tn3
