@@ -1,0 +1,115 @@
+// Matching primitives: exact lookups, the sentence cutter and the word cutter.
+#include "text/matching.h"
+
+#include <algorithm>
+
+#include "text/cp1251.h"
+
+namespace tn3 {
+
+int FindExact(std::string_view text, const StringList& array) {
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        if (array[i] == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
+             const StringList& answers) {
+    // Scan every position and keep the last hit: a pair stored twice gives the later one.
+    int found = -1;
+    const std::size_t n = std::min(cues.size(), answers.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (cues[k] == cue && answers[k] == answer)
+            found = static_cast<int>(k);
+    }
+    return found;
+}
+
+int SplitSentences(std::string_view text, StringList& sentences) {
+    // Sentences are found first to last and must end up last first in front of
+    // what the list already held: collect them, then put them in reversed.
+    StringList found;
+    std::size_t start = 0;  // beginning of the current sentence in text
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '.' && c != '?' && c != '!')
+            continue;
+        std::size_t begin = start;
+        while (begin < i && text[begin] == ' ')
+            ++begin;
+        if (i + 1 - begin > 1)
+            found.emplace_back(text.substr(begin, i + 1 - begin));
+        start = i + 1;
+    }
+    if (!found.empty()) {
+        std::reverse(found.begin(), found.end());
+        sentences.insert(sentences.begin(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
+    }
+    return static_cast<int>(sentences.size());
+}
+
+bool IsWordChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xE0 || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '\'' ||
+           b == 0xA8 || b == 0xB8;
+}
+
+int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
+    const std::string lower = LowerCp1251(text);
+    const std::size_t first_new = words.size();
+    std::size_t start = 0;  // beginning of the current word in lower
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (IsWordChar(lower[i]))
+            continue;
+        // A separator closes the word; a lone "-" or "'" is no word. A word
+        // still open at the end of the text is not closed and is dropped.
+        const std::size_t len = i - start;
+        const bool lone_mark = len == 1 && (lower[start] == '-' || lower[start] == '\'');
+        if (len > 0 && !lone_mark)
+            words.emplace_back(lower, start, len);
+        start = i + 1;
+    }
+
+    // The kind is decided on the words of this text only (callers pass empty
+    // lists, so this is also every word of the list).
+    const auto mine_begin = words.begin() + static_cast<std::ptrdiff_t>(first_new);
+    int kind = 1;
+    if (!lower.empty() && lower.back() == '?') {
+        const bool has_question_word = std::any_of(
+            mine_begin, words.end(), [&](const auto& w) { return FindExact(w, questions) != -1; });
+        kind = has_question_word ? 3 : 2;
+    }
+    static const std::string& kNot = Cp("не");
+    if (std::find(mine_begin, words.end(), kNot) != words.end())
+        kind = -kind;
+    return kind;
+}
+
+bool ContainsAll(const StringList& a, const StringList& b) {
+    return CountCommon(a, b) == static_cast<int>(a.size());
+}
+
+int CountCommon(const StringList& a, const StringList& b) {
+    int count = 0;
+    for (const auto& element : a) {
+        if (FindExact(element, b) != -1)
+            ++count;
+    }
+    return count;
+}
+
+void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                  const StringList& ignored) {
+    for (const auto& word : words) {
+        if (FindExact(word, ignored) != -1) {
+            ignoredWords.push_back(word);
+        } else {
+            mainWords.push_back(word);
+        }
+    }
+}
+
+}  // namespace tn3
