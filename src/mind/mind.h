@@ -11,13 +11,13 @@
 // - Stir reorders the fifteen arrays other than the sentence index by StirArray.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "mind/position_index.h"
 #include "text/matching.h"
 
 namespace tn3 {
@@ -26,7 +26,7 @@ enum class PairKind { Plain, Round, Bar, Brace, Square };
 enum class ListKind { Questions, Ignored, Escapes, Thoughts, Initials };
 
 class Mind {
-public:
+  public:
     Mind() = default;
 
     // The arrays, by the names the rest of the system uses.
@@ -74,7 +74,7 @@ public:
     // Total number of records (pairs plus list elements), for statistics.
     std::size_t RecordCount() const;
 
-private:
+  private:
     StringList& MutableCues(PairKind kind);
     StringList& MutableAnswers(PairKind kind);
     StringList& MutableList(ListKind kind);
@@ -97,13 +97,17 @@ private:
     StringList m_barCues;
     StringList m_braceCues;
 
-    // Hash indexes kept in step with the arrays (implementation detail of
-    // FindPair and ListContains; rebuilt lazily after Stir or Clear).
-    struct PairIndex;
-    mutable std::vector<std::unordered_map<std::string, int>> pair_index_;  // per PairKind
-    mutable std::vector<std::unordered_set<std::string_view>> list_index_;  // per ListKind
-    mutable std::vector<bool> pair_index_valid_;
-    mutable std::vector<bool> list_index_valid_;
+    // Hash indexes of FindPair and ListContains, one per kind, holding for
+    // every distinct pair (element) its last position. An index is built at the
+    // first lookup of its kind and from then on kept in step by every append;
+    // Stir and ClearMind drop them all, and the next lookup rebuilds from the
+    // arrays. So a load without the duplicate check never pays for them.
+    void BuildPairIndex(PairKind kind) const;
+    void BuildListIndex(ListKind kind) const;
+    mutable std::array<PositionIndex, 5> pairIndex_;
+    mutable std::array<bool, 5> pairIndexBuilt_{};
+    mutable std::array<PositionIndex, 5> listIndex_;
+    mutable std::array<bool, 5> listIndexBuilt_{};
 };
 
 // The sentence with " " and then the decimal pair number inserted before its last character.

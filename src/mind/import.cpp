@@ -1,0 +1,100 @@
+#include "mind/import.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tn3 {
+
+namespace {
+
+constexpr std::string_view kSeparator = "-----";
+
+// The lines of the content (LF ends a line, one CR before it is dropped, a
+// last line without LF counts), as views into the content.
+std::vector<std::string_view> ViewLines(std::string_view content) {
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        const std::size_t lf = content.find('\n', pos);
+        if (lf == std::string_view::npos) {
+            lines.push_back(content.substr(pos));
+            break;
+        }
+        std::size_t end = lf;
+        if (end > pos && content[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(content.substr(pos, end - pos));
+        pos = lf + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string CollapseDashes(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        if (c == '-' && !out.empty() && out.back() == '-') {
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env) {
+    std::string content;
+    if (!env.ReadFile(path, &content)) {
+        return false;
+    }
+    // Lines that are exactly "0" or "1" vanish before anything else.
+    std::vector<std::string_view> lines;
+    for (std::string_view line : ViewLines(content)) {
+        if (line != "0" && line != "1") {
+            lines.push_back(line);
+        }
+    }
+
+    const std::size_t size = lines.size();
+    std::size_t i = 0;  // first line of the current dialog
+    while (i < size) {
+        // The opening line; the separator test is made on lines as read, so a
+        // separator that opens a dialog is stored, collapsed to "-".
+        std::string opening = CollapseDashes(lines[i]);
+        if (!mind.ListContains(ListKind::Initials, opening)) {
+            mind.AppendToList(ListKind::Initials, std::move(opening));
+        }
+        std::size_t answerPos = i;
+        std::size_t next = size;  // where the next dialog begins; size ends the walk
+        while (true) {
+            const std::size_t cuePos = answerPos + 1;
+            if (cuePos >= size) {
+                break;
+            }
+            if (lines[cuePos] == kSeparator) {
+                next = cuePos + 1;
+                break;
+            }
+            answerPos = cuePos + 1;
+            if (answerPos >= size) {
+                break;  // a cue without an answer is dropped
+            }
+            if (lines[answerPos] == kSeparator) {
+                next = answerPos + 1;  // likewise before a separator
+                break;
+            }
+            std::string cue = CollapseDashes(lines[cuePos]);
+            std::string answer = CollapseDashes(lines[answerPos]);
+            if (!cue.empty() && mind.FindPair(PairKind::Plain, cue, answer) == -1) {
+                mind.AppendPair(PairKind::Plain, std::move(cue), std::move(answer));
+            }
+        }
+        i = next;
+    }
+    return true;
+}
+
+}  // namespace tn3

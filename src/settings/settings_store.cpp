@@ -1,0 +1,281 @@
+// The settings file: our own reader and writer of INI text with the rules of
+// the Windows profile functions, so files move between the two unchanged.
+//
+// Every call reads the file afresh and scans it once; nothing is cached.
+#include "settings/settings_store.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "text/cp1251.h"
+
+namespace tn3 {
+namespace {
+
+constexpr std::size_t kMaxValueLength = 4095;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Names are compared by the Windows-1251 letter case, so Cyrillic names match
+// without regard to case as well.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerCp1251(a[i]) != LowerCp1251(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A name or value to be written ends at its first line break or NUL: the rest
+// would otherwise become lines of its own (a forged section or key).
+std::string_view OneLine(std::string_view s) {
+    const std::size_t cut = s.find_first_of(std::string_view("\r\n\0", 3));
+    return cut == std::string_view::npos ? s : s.substr(0, cut);
+}
+
+// One line of the file: its text is [begin, end), its line end [end, next).
+// CR LF, LF and a lone CR each end a line.
+struct LineSpan {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;
+    bool terminated() const { return next > end; }
+};
+
+LineSpan LineAt(std::string_view s, std::size_t begin) {
+    std::size_t i = begin;
+    while (i < s.size() && s[i] != '\n' && s[i] != '\r')
+        ++i;
+    if (i == s.size())
+        return {begin, i, i};
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+        return {begin, i, i + 2};
+    return {begin, i, i + 1};
+}
+
+enum class LineKind { kOther, kSection, kKey };
+
+struct Parsed {
+    LineKind kind = LineKind::kOther;
+    std::string_view name;   // section or key name, blanks removed
+    std::string_view value;  // key lines: the value, blanks removed
+    bool blank = true;       // nothing but blanks on the line
+};
+
+Parsed ParseLine(std::string_view line) {
+    Parsed p;
+    const std::string_view text = Trim(line);
+    if (text.empty())
+        return p;
+    p.blank = false;
+    if (text.front() == '[') {
+        // The name runs to the last "]" of the line; without one, the line
+        // may still be a key line.
+        const std::size_t close = text.rfind(']');
+        if (close != std::string_view::npos && close > 0) {
+            p.kind = LineKind::kSection;
+            p.name = Trim(text.substr(1, close - 1));
+            return p;
+        }
+    }
+    const std::size_t eq = text.find('=');
+    if (eq != std::string_view::npos) {
+        p.kind = LineKind::kKey;
+        p.name = Trim(text.substr(0, eq));
+        p.value = Trim(text.substr(eq + 1));
+    }
+    return p;
+}
+
+// Where a key stands in the file, or where it would be written.
+struct Location {
+    bool section_found = false;
+    bool key_found = false;
+    LineSpan key_line{};        // when key_found
+    std::string_view key_name;  // the key's name as the file spells it
+    std::string_view value;     // the key's raw value (blanks removed)
+    LineSpan last_line{};       // the section's last non-blank line (its header at least)
+};
+
+Location Locate(std::string_view content, std::string_view section, std::string_view key) {
+    Location loc;
+    std::size_t pos = 0;
+    // A UTF-8 byte order mark left by an editor does not hide the first line.
+    if (content.substr(0, 3) == "\xEF\xBB\xBF")
+        pos = 3;
+    bool in_section = false;
+    while (pos < content.size()) {
+        const LineSpan line = LineAt(content, pos);
+        pos = line.next;
+        const Parsed p = ParseLine(content.substr(line.begin, line.end - line.begin));
+        if (p.kind == LineKind::kSection) {
+            if (in_section)
+                break;  // the first section of that name has ended
+            if (SameName(p.name, section)) {
+                in_section = true;
+                loc.section_found = true;
+                loc.last_line = line;
+            }
+            continue;
+        }
+        if (!in_section)
+            continue;
+        if (p.kind == LineKind::kKey && SameName(p.name, key)) {
+            loc.key_found = true;
+            loc.key_line = line;
+            loc.key_name = p.name;
+            loc.value = p.value;
+            break;  // the first of equal keys wins
+        }
+        if (!p.blank)
+            loc.last_line = line;
+    }
+    return loc;
+}
+
+// The value as read: one pair of matching quotes removed, cut at a NUL (the
+// text is a C string for the platform), at most 4095 characters.
+std::string ReadValue(std::string_view raw) {
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') &&
+        raw.back() == raw.front()) {
+        raw = raw.substr(1, raw.size() - 2);
+    }
+    raw = raw.substr(0, raw.find('\0'));
+    return std::string(raw.substr(0, kMaxValueLength));
+}
+
+// Optional blanks, optional "-", decimal digits up to the first other
+// character; no digits gives 0. A number too large for int is held at the
+// nearest limit.
+int ParseInt(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && s[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long long magnitude = 0;
+    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (s[i] - '0');
+        if (magnitude > kLimit)
+            magnitude = kLimit;
+    }
+    if (negative)
+        return static_cast<int>(-magnitude);
+    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+}
+
+bool LastLineBlank(std::string_view content) {
+    bool blank = true;
+    for (std::size_t pos = 0; pos < content.size();) {
+        const LineSpan line = LineAt(content, pos);
+        blank = Trim(content.substr(line.begin, line.end - line.begin)).empty();
+        pos = line.next;
+    }
+    return blank;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file, Env& env)
+    : file_(std::move(file)), env_(&env) {}
+
+std::string SettingsStore::GetProfileString(std::string_view section, std::string_view key,
+                                            std::string_view def) const {
+    std::string content;
+    if (env_->ReadFile(file_, &content)) {
+        const Location loc = Locate(content, Trim(section), Trim(key));
+        if (loc.key_found)
+            return ReadValue(loc.value);
+    }
+    return std::string(def.substr(0, kMaxValueLength));
+}
+
+int SettingsStore::GetProfileInt(std::string_view section, std::string_view key, int def) const {
+    std::string content;
+    if (!env_->ReadFile(file_, &content))
+        return def;
+    const Location loc = Locate(content, Trim(section), Trim(key));
+    if (!loc.key_found)
+        return def;
+    const std::string value = ReadValue(loc.value);
+    return value.empty() ? def : ParseInt(value);
+}
+
+bool SettingsStore::WriteProfileInt(std::string_view section, std::string_view key, int value) {
+    return WriteProfileString(section, key, std::to_string(value));
+}
+
+bool SettingsStore::WriteProfileString(std::string_view section, std::string_view key,
+                                       std::string_view value) {
+    section = Trim(OneLine(section));
+    key = Trim(OneLine(key));
+    value = OneLine(value);
+
+    std::string content;
+    if (!env_->ReadFile(file_, &content)) {
+        // A file that is there but cannot be read is not replaced: its
+        // settings would be lost.
+        if (env_->FileExists(file_))
+            return false;
+        content.clear();
+    }
+    const std::string_view old(content);
+    const Location loc = Locate(old, section, key);
+
+    std::string updated;
+    updated.reserve(old.size() + section.size() + key.size() + value.size() + 8);
+    if (loc.key_found) {
+        // Replace the key's line in place; the file's spelling of the name and
+        // the line's own line end stay.
+        updated.append(old.substr(0, loc.key_line.begin));
+        updated.append(loc.key_name).append("=").append(value);
+        updated.append(old.substr(loc.key_line.end));
+    } else if (loc.section_found) {
+        // Add the key after the last non-blank line of its section, with that
+        // line's own line end (CR LF when it is the file's unterminated last line).
+        const LineSpan& after = loc.last_line;
+        const std::string_view eol = after.terminated()
+                                         ? old.substr(after.end, after.next - after.end)
+                                         : std::string_view("\r\n");
+        updated.append(old.substr(0, after.next));
+        if (!after.terminated())
+            updated.append(eol);
+        updated.append(key).append("=").append(value).append(eol);
+        updated.append(old.substr(after.next));
+    } else {
+        // Add the section at the end of the file, after a blank line.
+        updated.append(old);
+        if (!old.empty()) {
+            const char lastc = old.back();
+            if (lastc != '\n' && lastc != '\r')
+                updated.append("\r\n");
+            if (!LastLineBlank(old))
+                updated.append("\r\n");
+        }
+        updated.append("[").append(section).append("]\r\n");
+        updated.append(key).append("=").append(value).append("\r\n");
+    }
+
+    if (updated == old && env_->FileExists(file_))
+        return true;  // nothing changes
+    return WriteFileAtomically(*env_, file_, updated);
+}
+
+}  // namespace tn3

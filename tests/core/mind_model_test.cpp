@@ -1,0 +1,168 @@
+// The knowledge base in memory: pair lookup, index entries, stirring.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mind/mind.h"
+#include "text/cp1251.h"
+#include "text/matching.h"
+
+namespace tn3 {
+namespace {
+
+constexpr PairKind kAllPairKinds[] = {PairKind::Plain, PairKind::Round, PairKind::Bar,
+                                      PairKind::Brace, PairKind::Square};
+constexpr ListKind kAllListKinds[] = {ListKind::Questions, ListKind::Ignored, ListKind::Escapes,
+                                      ListKind::Thoughts, ListKind::Initials};
+
+TEST(MindFindPair, GivesTheLastPositionOfARepeatedPair) {
+    Mind mind;
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "a", "b"), -1);  // empty arrays
+    mind.AppendPair(PairKind::Plain, "a", "b");
+    mind.AppendPair(PairKind::Plain, "a", "c");
+    mind.AppendPair(PairKind::Plain, "a", "b");
+    mind.AppendPair(PairKind::Plain, "x", "y");
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "a", "b"), 2);
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "a", "c"), 1);
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "a", "y"), -1);  // cue and answer of different pairs
+    EXPECT_EQ(mind.FindPair(PairKind::Round, "a", "b"), -1);  // kinds are apart
+    // Appends after the first lookup move the answer on.
+    mind.AppendPair(PairKind::Plain, "a", "b");
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "a", "b"), 4);
+    // Byte-exact: case and blanks count.
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "A", "b"), -1);
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "a ", "b"), -1);
+}
+
+// Random appends, stirs, clears and lookups over a tiny alphabet (so pairs
+// repeat often): every answer must be the plain linear scan's.
+TEST(MindFindPair, HashLookupsAgreeWithLinearScansThroughEveryOperation) {
+    std::mt19937 rng(12345);
+    const std::vector<std::string> words = {"", "a", "b", "ab", "ba", Cp("да"), Cp("Да")};
+    auto pick = [&] { return words[rng() % words.size()]; };
+    Mind mind;
+    for (int step = 0; step < 4000; ++step) {
+        const PairKind pk = kAllPairKinds[rng() % 5];
+        const ListKind lk = kAllListKinds[rng() % 5];
+        const unsigned op = rng() % 100;
+        if (op < 40) {
+            mind.AppendPair(pk, pick(), pick());
+        } else if (op < 60) {
+            mind.AppendToList(lk, pick());
+        } else if (op < 63) {
+            mind.Stir();
+        } else if (op == 63) {
+            mind.ClearMind();
+        } else if (op < 82) {
+            const std::string c = pick(), a = pick();
+            ASSERT_EQ(mind.FindPair(pk, c, a), FindPair(c, a, mind.Cues(pk), mind.Answers(pk)))
+                << "step " << step;
+        } else {
+            const std::string e = pick();
+            ASSERT_EQ(mind.ListContains(lk, e), FindExact(e, mind.List(lk)) != -1)
+                << "step " << step;
+        }
+    }
+}
+
+TEST(MindClear, EmptiesAllSixteenArrays) {
+    Mind mind;
+    for (PairKind k : kAllPairKinds) {
+        mind.AppendPair(k, "c", "a");
+    }
+    for (ListKind k : kAllListKinds) {
+        mind.AppendToList(k, "e");
+    }
+    mind.AddIndexEntries("x.", 0);
+    EXPECT_EQ(mind.RecordCount(), 10u);
+    ASSERT_TRUE(mind.ListContains(ListKind::Thoughts, "e"));
+    mind.ClearMind();
+    EXPECT_EQ(mind.RecordCount(), 0u);
+    EXPECT_TRUE(mind.sentenceIndex().empty());
+    EXPECT_FALSE(mind.ListContains(ListKind::Thoughts, "e"));
+    EXPECT_EQ(mind.FindPair(PairKind::Plain, "c", "a"), -1);
+}
+
+TEST(MindIndexEntries, NumberGoesBeforeTheMarkLastSentenceFirst) {
+    EXPECT_EQ(MakeIndexEntry("Hi.", 7), "Hi 7.");
+    EXPECT_EQ(MakeIndexEntry("a?", 0), "a 0?");
+
+    struct Case {
+        const char* cue;
+        int number;
+        std::vector<const char*> entries;
+    };
+    const Case cases[] = {
+        {"Привет. Как дела?", 12, {"Как дела 12?", "Привет 12."}},
+        {"Hello", 0, {}},
+        {"Hello.world", 0, {"Hello 0."}},
+        {"Да!!", 3, {"Да 3!"}},
+        {"Ты кто ?", 5, {"Ты кто  5?"}},
+        {"", 1, {}},
+    };
+    for (const Case& c : cases) {
+        Mind mind;
+        mind.AddIndexEntries(Cp(c.cue), c.number);
+        std::vector<std::string> expected;
+        for (const char* e : c.entries) {
+            expected.push_back(Cp(e));
+        }
+        EXPECT_EQ(mind.sentenceIndex(), expected) << c.cue;
+    }
+}
+
+StringList Digits(int n) {
+    StringList list;
+    for (int i = 1; i <= n; ++i) {
+        list.push_back(std::to_string(i));
+    }
+    return list;
+}
+
+TEST(MindStir, FollowsTheFixedPermutation) {
+    struct Case {
+        int size;
+        std::vector<std::string> stirred;
+    };
+    const Case cases[] = {{0, {}},
+                          {1, {"1"}},
+                          {2, {"2", "1"}},
+                          {4, {"4", "2", "3", "1"}},
+                          {5, {"4", "2", "5", "3", "1"}}};
+    for (const Case& c : cases) {
+        StringList dst = {"old"};
+        EXPECT_EQ(StirArray(Digits(c.size), dst), 1);
+        EXPECT_EQ(dst, c.stirred) << c.size;
+    }
+    // The source may be the destination.
+    StringList same = Digits(5);
+    StirArray(same, same);
+    EXPECT_EQ(same, (StringList{"4", "2", "5", "3", "1"}));
+}
+
+TEST(MindStir, ThreeStirsOfFiveAndPairsStayTogether) {
+    Mind mind;
+    for (const std::string& d : Digits(5)) {
+        mind.AppendToList(ListKind::Thoughts, d);
+        mind.AppendPair(PairKind::Brace, d, "a" + d);
+    }
+    mind.AddIndexEntries("keep.", 0);
+    const std::vector<StringList> orders = {
+        {"4", "2", "5", "3", "1"}, {"3", "2", "1", "5", "4"}, {"5", "2", "4", "1", "3"}};
+    for (const StringList& order : orders) {
+        mind.Stir();
+        EXPECT_EQ(mind.thoughts(), order);
+        EXPECT_EQ(mind.braceCues(), order);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            EXPECT_EQ(mind.braceAnswers()[k], "a" + order[k]);
+        }
+        // Lookups follow the new positions.
+        EXPECT_EQ(mind.FindPair(PairKind::Brace, order[0], "a" + order[0]), 0);
+    }
+    EXPECT_EQ(mind.sentenceIndex(), (StringList{"keep 0."}));  // never stirred
+}
+
+}  // namespace
+}  // namespace tn3
