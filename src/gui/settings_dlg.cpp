@@ -1,0 +1,314 @@
+#include "gui/settings_dlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "app/chat_session.h"
+#include "settings/keys.h"
+#include "text/cp1251.h"
+#include "text/file_io.h"
+
+namespace {
+
+namespace k = tn3::keys;
+
+QString FromCp(const std::string& cp1251) {
+    return QString::fromStdString(tn3::Cp1251ToUtf8(cp1251));
+}
+
+std::string ToCp(const QString& text) {
+    return tn3::Utf8ToCp1251(text.toStdString());
+}
+
+QColor ToQColor(tn3::Colour c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+tn3::Colour FromQColor(const QColor& c) {
+    return static_cast<tn3::Colour>(c.red()) | (static_cast<tn3::Colour>(c.green()) << 8) |
+           (static_cast<tn3::Colour>(c.blue()) << 16);
+}
+
+// Draws each line of the colour list in its own colour: a selected line on a
+// background of its colour with the inverse colour as text; colour 0 (black)
+// in the palette's text colours, so it stays readable on any theme.
+class ColourLineDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const auto colour = static_cast<tn3::Colour>(index.data(Qt::UserRole).toUInt());
+        const QColor own = ToQColor(colour);
+        const QColor inverse(255 - own.red(), 255 - own.green(), 255 - own.blue());
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool enabled = option.state & QStyle::State_Enabled;
+        p->save();
+        if (selected)
+            p->fillRect(option.rect, own);
+        QColor text;
+        if (selected) {
+            text = colour == 0 ? option.palette.color(QPalette::HighlightedText) : inverse;
+        } else if (!enabled) {
+            text = option.palette.color(QPalette::Disabled, QPalette::Text);
+        } else {
+            text = colour == 0 ? option.palette.color(QPalette::Text) : own;
+        }
+        p->setPen(text);
+        p->setFont(option.font);
+        p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = selected ? own : option.palette.color(QPalette::Base);
+            const QWidget* w = option.widget;
+            (w ? w->style() : QApplication::style())
+                ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
+        }
+        p->restore();
+    }
+};
+
+const char* const kLineTexts[2] = {
+    "Ваших   (щелкните здесь дважды, чтобы изменить этот цвет)",
+    "Тараруна (щелкните здесь дважды, чтобы изменить этот цвет)",
+};
+
+}  // namespace
+
+CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(parent), session_(s) {
+    setObjectName("settingsDialog");
+    setWindowTitle(QStringLiteral("Настройки"));
+
+    auto check = [this](const char* text, const char* name) {
+        auto* box = new QCheckBox(QString::fromUtf8(text), this);
+        box->setObjectName(name);
+        return box;
+    };
+    addToMem_ = check("Добавить диалог в базу реплик при завершении общения без предупреждения",
+                      "addToMemCheck");
+    saveToFile_ =
+        check("Сохранять диалог в файл журнала при завершении общения", "saveToFileCheck");
+    autoEnd_ = check(
+        "Исправлять отсутствие знака препинания в конце реплики без предупреждения, добавляя: ",
+        "autoEndCheck");
+    period_ = new QRadioButton(QStringLiteral("\".\" (точку)"), this);
+    period_->setObjectName("periodRadio");
+    question_ = new QRadioButton(QStringLiteral("\"?\" (знак вопроса)"), this);
+    question_->setObjectName("questionRadio");
+    auto* marks = new QButtonGroup(this);
+    marks->addButton(question_, 0);
+    marks->addButton(period_, 1);
+    training_ = check("Включить режим обучения во время общения", "trainingCheck");
+    useNow_ = check("Использовать выученные реплики в текущем диалоге", "useNowCheck");
+    selfTalk_ = check("Разрешить Тараруну отвечать самому себе", "selfTalkCheck");
+    thoughtsOn_ = check("Разрешить Тараруну \"произносить\" мысли вслух", "thoughtsOnCheck");
+    mindFile_ = new QLineEdit(this);
+    mindFile_->setObjectName("mindFileEdit");
+    auto* reset = new QPushButton(QStringLiteral("Сброс"), this);
+    reset->setObjectName("resetButton");
+    reset->setAutoDefault(false);
+    auto* open = new QPushButton(QStringLiteral("Открыть..."), this);
+    open->setObjectName("openButton");
+    open->setAutoDefault(false);
+    dupCheck_ = check("Удалять дубликаты дуплетов при загрузке базы реплик", "dupCheckCheck");
+
+    colours_ = new QListWidget(this);
+    colours_->setObjectName("colourList");
+    colours_->setItemDelegate(new ColourLineDelegate(colours_));
+    colours_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    colours_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    colours_->setUniformItemSizes(true);
+
+    // Layout, top to bottom as the groups read.
+    auto* dialogGroup = new QGroupBox(QStringLiteral("Диалог"), this);
+    auto* dialogBox = new QVBoxLayout(dialogGroup);
+    dialogBox->addWidget(addToMem_);
+    dialogBox->addWidget(saveToFile_);
+
+    auto* inputGroup = new QGroupBox(QStringLiteral("Ввод реплик"), this);
+    auto* inputBox = new QVBoxLayout(inputGroup);
+    inputBox->addWidget(autoEnd_);
+    auto* markRow = new QHBoxLayout;
+    markRow->addSpacing(20);
+    markRow->addWidget(period_);
+    markRow->addSpacing(20);
+    markRow->addWidget(question_);
+    markRow->addStretch();
+    inputBox->addLayout(markRow);
+    inputBox->addWidget(training_);
+    auto* useNowRow = new QHBoxLayout;
+    useNowRow->addSpacing(20);
+    useNowRow->addWidget(useNow_);
+    inputBox->addLayout(useNowRow);
+    inputBox->addWidget(selfTalk_);
+
+    auto* mindGroup = new QGroupBox(QStringLiteral("База реплик"), this);
+    auto* mindBox = new QVBoxLayout(mindGroup);
+    mindBox->addWidget(thoughtsOn_);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("Загружать базу реплик из:"), this));
+    fileRow->addStretch();
+    fileRow->addWidget(reset);
+    fileRow->addWidget(open);
+    mindBox->addLayout(fileRow);
+    mindBox->addWidget(mindFile_);
+    mindBox->addWidget(dupCheck_);
+
+    auto* colourGroup = new QGroupBox(QStringLiteral("Цвет реплик:"), this);
+    auto* colourBox = new QVBoxLayout(colourGroup);
+    colourBox->addWidget(colours_);
+
+    auto* ok = new QPushButton(QStringLiteral("Ага"), this);
+    ok->setObjectName("okButton");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName("cancelButton");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dialogGroup);
+    layout->addWidget(inputGroup);
+    layout->addWidget(mindGroup);
+    layout->addWidget(colourGroup);
+    layout->addLayout(buttons);
+
+    // Read the settings, refreshing the session's mind file path and colours.
+    const tn3::SettingsStore& st = session_.settings();
+    addToMem_->setChecked(tn3::IsOn(st, k::kAddToMem));
+    saveToFile_->setChecked(tn3::IsOn(st, k::kSaveToFile));
+    thoughtsOn_->setChecked(tn3::IsOn(st, k::kThoughtsOn));
+    autoEnd_->setChecked(tn3::IsOn(st, k::kAutoEnd));
+    // Any value but 1 adds "?", so the choice shows what the chat does.
+    (tn3::IsOn(st, k::kPunctuation) ? period_ : question_)->setChecked(true);
+    selfTalk_->setChecked(tn3::IsOn(st, k::kSelfTalk));
+    training_->setChecked(tn3::IsOn(st, k::kTrainingOn));
+    useNow_->setChecked(tn3::IsOn(st, k::kUseNow));
+    // An empty MindFile would leave the session without a file to save the
+    // knowledge base into; the current path is kept instead.
+    const std::string mind = tn3::Get(st, k::kMindFile, tn3::PathToCp1251(session_.mindPath()));
+    if (!mind.empty())
+        session_.setMindPath(tn3::PathFromCp1251(mind));
+    mindFile_->setText(FromCp(tn3::PathToCp1251(session_.mindPath())));
+    dupCheck_->setChecked(tn3::Get(st, k::kDupCheck) != 0);
+    session_.setColors(static_cast<tn3::Colour>(tn3::Get(st, k::kUserColor)),
+                       static_cast<tn3::Colour>(tn3::Get(st, k::kBotColor)));
+    userColour_ = session_.userColor();
+    botColour_ = session_.botColor();
+
+    for (const char* text : kLineTexts)
+        colours_->addItem(QString::fromUtf8(text));
+    ShowColourLine(0);
+    ShowColourLine(1);
+    // Two lines high, and wide enough for the longer line.
+    const int row = colours_->sizeHintForRow(0);
+    const int frame = 2 * colours_->frameWidth();
+    colours_->setFixedHeight(2 * row + frame);
+    colours_->setMinimumWidth(colours_->sizeHintForColumn(0) + frame + 8);
+
+    chooseFile_ = [](QWidget* p, const QString& filter) {
+        return QFileDialog::getOpenFileName(p, QString(), QString(), filter);
+    };
+    chooseColour_ = [](QWidget* p, tn3::Colour* colour) {
+        const QColor c = QColorDialog::getColor(ToQColor(*colour), p);
+        if (!c.isValid())
+            return false;
+        *colour = FromQColor(c);
+        return true;
+    };
+
+    connect(autoEnd_, &QCheckBox::toggled, this, &CSettingsDlg::UpdateEnabling);
+    connect(training_, &QCheckBox::toggled, this, &CSettingsDlg::UpdateEnabling);
+    connect(reset, &QPushButton::clicked, this, &CSettingsDlg::OnResetMindFile);
+    connect(open, &QPushButton::clicked, this, &CSettingsDlg::OnOpenMindFile);
+    connect(colours_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { OnColourLineActivated(colours_->row(item)); });
+    connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
+    UpdateEnabling();
+}
+
+QString CSettingsDlg::MindFileFilter() {
+    // "*" rather than "*.*": on this system a file name need not hold a dot.
+    return QStringLiteral("Базы реплик Тараруна(*.dat);;Все файлы (*)");
+}
+
+void CSettingsDlg::UpdateEnabling() {
+    period_->setEnabled(autoEnd_->isChecked());
+    question_->setEnabled(autoEnd_->isChecked());
+    useNow_->setEnabled(training_->isChecked());
+}
+
+void CSettingsDlg::OnOpenMindFile() {
+    const QString path = chooseFile_(this, MindFileFilter());
+    if (!path.isEmpty())
+        mindFile_->setText(path);
+}
+
+void CSettingsDlg::OnResetMindFile() {
+    mindFile_->setText(QStringLiteral("mind.dat"));
+}
+
+void CSettingsDlg::OnColourLineActivated(int row) {
+    if (row != 0 && row != 1)
+        return;
+    tn3::Colour& colour = row == 0 ? userColour_ : botColour_;
+    tn3::Colour chosen = colour;
+    if (chooseColour_(this, &chosen))
+        colour = chosen;
+    ShowColourLine(row);
+}
+
+void CSettingsDlg::ShowColourLine(int row) {
+    QListWidgetItem* item = colours_->item(row);
+    if (!item)
+        return;
+    item->setData(Qt::UserRole, static_cast<uint>(row == 0 ? userColour_ : botColour_));
+    colours_->update(colours_->visualItemRect(item));
+}
+
+void CSettingsDlg::accept() {
+    tn3::SettingsStore& st = session_.settings();
+    tn3::Put(st, k::kAddToMem, addToMem_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kSaveToFile, saveToFile_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kThoughtsOn, thoughtsOn_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kAutoEnd, autoEnd_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kPunctuation, period_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kSelfTalk, selfTalk_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kTrainingOn, training_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kUseNow, useNow_->isChecked() ? 1 : 0);
+    // An empty field keeps the path and the key as they are. The new path is
+    // used by the next reload and the next start; nothing is loaded now.
+    const QString mind = mindFile_->text();
+    if (!mind.trimmed().isEmpty()) {
+        const std::string cp = ToCp(mind);
+        session_.setMindPath(tn3::PathFromCp1251(cp));
+        tn3::Put(st, k::kMindFile, cp);
+    }
+    tn3::Put(st, k::kDupCheck, dupCheck_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kUserColor, static_cast<int>(userColour_));
+    tn3::Put(st, k::kBotColor, static_cast<int>(botColour_));
+    if (userColour_ != session_.userColor())
+        session_.RecolorLines(userColour_, 0);
+    if (botColour_ != session_.botColor())
+        session_.RecolorLines(botColour_, 1);
+    session_.setColors(userColour_, botColour_);
+    QDialog::accept();
+}

@@ -1,0 +1,315 @@
+// Window tests of the exchange-file dialog, the About box, the help window,
+// the links and the drawn pictures. Nested boxes never block: the dialog takes
+// injected file and warning functions, and the one test of a real message box
+// closes it from a timer.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "gui/about_dlg.h"
+#include "gui/art.h"
+#include "gui/external_dlg.h"
+#include "gui/help.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "text/cp1251.h"
+
+namespace k = tn3::keys;
+
+namespace {
+
+const char* const kAbsent = "<absent>";
+
+// The raw value of a key in the settings file, or kAbsent.
+std::string Raw(const tn3::SettingsStore& s, const char* section, const char* key) {
+    return s.GetProfileString(section, key, kAbsent);
+}
+
+template <class T>
+T* Find(QWidget* w, const char* name) {
+    T* child = w->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+void Click(QWidget* w, const char* name) {
+    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // --- Exchange-file dialog ---
+
+    void externalValidatesSeconds_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");  // empty: accepted
+        const QString tooSmall =
+            QStringLiteral("Чтение по таймеру не может быть меньше 1 секунды!");
+        const QString notNumber = QStringLiteral("Введите число секунд целым числом, например 5.");
+        QTest::newRow("zero") << "0" << tooSmall;
+        QTest::newRow("negative") << "-3" << tooSmall;
+        QTest::newRow("letters") << "abc" << notNumber;
+        QTest::newRow("empty") << "" << notNumber;
+        QTest::newRow("fraction") << "2.5" << notNumber;
+        QTest::newRow("huge") << "99999999999" << notNumber;
+        QTest::newRow("one") << "1" << QString();
+        QTest::newRow("blanks") << " 7 " << QString();
+    }
+
+    void externalValidatesSeconds() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        tn3::SettingsStore s(dir.filePath("tn3.ini").toStdString());
+        CExternalDlg dlg(s, nullptr);
+        QStringList shown;
+        dlg.setWarning([&](QWidget*, const QString& text) { shown << text; });
+        Find<QLineEdit>(&dlg, "timeOutEdit")->setText(typed);
+        Click(&dlg, "okButton");
+        if (message.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(std::to_string(s.GetProfileInt("External", "TimeOut", -1)),
+                     typed.trimmed().toStdString());
+        } else {
+            QCOMPARE(shown, QStringList{message});
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));  // still open, nothing written
+            QVERIFY(!QFileInfo::exists(dir.filePath("tn3.ini")));
+        }
+    }
+
+    void externalRefusalUsesTheProgramsWarningBox() {
+        QTemporaryDir dir;
+        tn3::SettingsStore s(dir.filePath("tn3.ini").toStdString());
+        CExternalDlg dlg(s, nullptr);
+        dlg.show();
+        Find<QLineEdit>(&dlg, "timeOutEdit")->setText("0");
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        });
+        dlg.accept();
+        QCOMPARE(caption, QString("TAPAPYH 3.0b"));
+        QCOMPARE(text, QStringLiteral("Чтение по таймеру не может быть меньше 1 секунды!"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QVERIFY(dlg.isVisible());
+    }
+
+    void externalOkWritesAllSixCancelNothing() {
+        QTemporaryDir dir;
+        const std::string ini = dir.filePath("tn3.ini").toStdString();
+        tn3::SettingsStore s(ini);
+        {
+            CExternalDlg dlg(s, nullptr);
+            QVERIFY(!Find<QCheckBox>(&dlg, "readCheck")->isChecked());
+            QVERIFY(Find<QRadioButton>(&dlg, "methodF4Radio")->isChecked());
+            QCOMPARE(Find<QLineEdit>(&dlg, "timeOutEdit")->text(), QString("5"));
+            QVERIFY(Find<QCheckBox>(&dlg, "noEnterCheck")->isChecked());
+            QCOMPARE(Find<QLineEdit>(&dlg, "extFileEdit")->text(), QString("external.tmp"));
+            for (auto* box : dlg.findChildren<QCheckBox*>())
+                box->toggle();
+            Click(&dlg, "methodTimerRadio");
+            Find<QLineEdit>(&dlg, "timeOutEdit")->setText("9");
+            Find<QLineEdit>(&dlg, "extFileEdit")->setText(QStringLiteral("обмен.tmp"));
+            Click(&dlg, "cancelButton");
+            QVERIFY(!std::filesystem::exists(ini));
+        }
+        CExternalDlg dlg(s, nullptr);
+        Click(&dlg, "readCheck");
+        Click(&dlg, "methodTimerRadio");
+        Find<QLineEdit>(&dlg, "timeOutEdit")->setText("9");
+        Click(&dlg, "noEnterCheck");
+        Click(&dlg, "writeCheck");
+        Find<QLineEdit>(&dlg, "extFileEdit")->setText(QStringLiteral("обмен.tmp"));
+        Click(&dlg, "okButton");
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(Raw(s, "External", "Read"), std::string("1"));
+        QCOMPARE(Raw(s, "External", "Method"), std::string("1"));
+        QCOMPARE(Raw(s, "External", "TimeOut"), std::string("9"));
+        QCOMPARE(Raw(s, "External", "NoEnter"), std::string("0"));
+        QCOMPARE(Raw(s, "External", "Write"), std::string("1"));
+        QCOMPARE(Raw(s, "External", "ExtFile"), tn3::Cp("обмен.tmp"));
+
+        // Read back as the file holds it, Cyrillic included.
+        CExternalDlg again(s, nullptr);
+        QCOMPARE(Find<QLineEdit>(&again, "extFileEdit")->text(), QStringLiteral("обмен.tmp"));
+        QVERIFY(Find<QRadioButton>(&again, "methodTimerRadio")->isChecked());
+    }
+
+    void externalEnablingRules() {
+        QTemporaryDir dir;
+        tn3::SettingsStore s(dir.filePath("tn3.ini").toStdString());
+        CExternalDlg dlg(s, nullptr);
+        auto* read = Find<QCheckBox>(&dlg, "readCheck");
+        auto* onF4 = Find<QRadioButton>(&dlg, "methodF4Radio");
+        auto* byTimer = Find<QRadioButton>(&dlg, "methodTimerRadio");
+        auto* seconds = Find<QLineEdit>(&dlg, "timeOutEdit");
+        auto* noEnter = Find<QCheckBox>(&dlg, "noEnterCheck");
+        auto state = [&] {
+            return QList<bool>{onF4->isEnabled(), byTimer->isEnabled(), seconds->isEnabled(),
+                               noEnter->isEnabled()};
+        };
+        QCOMPARE(state(), (QList<bool>{false, false, false, false}));
+        QTest::mouseClick(read, Qt::LeftButton);
+        QCOMPARE(state(), (QList<bool>{true, true, false, true}));
+        QTest::mouseClick(byTimer, Qt::LeftButton);
+        QCOMPARE(state(), (QList<bool>{true, true, true, true}));
+        QTest::mouseClick(read, Qt::LeftButton);
+        QCOMPARE(state(), (QList<bool>{false, false, false, false}));
+        QVERIFY(Find<QCheckBox>(&dlg, "writeCheck")->isEnabled());
+        QVERIFY(Find<QLineEdit>(&dlg, "extFileEdit")->isEnabled());
+    }
+
+    void externalResetBrowseAndUnknownMethod() {
+        QTemporaryDir dir;
+        tn3::SettingsStore s(dir.filePath("tn3.ini").toStdString());
+        s.WriteProfileInt("External", "Read", 2);
+        s.WriteProfileInt("External", "Method", 2);  // reads neither on F4 nor by timer
+        s.WriteProfileString("External", "ExtFile", "");
+        CExternalDlg dlg(s, nullptr);
+        QVERIFY(Find<QCheckBox>(&dlg, "readCheck")->isChecked());
+        QVERIFY(!Find<QRadioButton>(&dlg, "methodF4Radio")->isChecked());
+        QVERIFY(!Find<QRadioButton>(&dlg, "methodTimerRadio")->isChecked());
+        auto* file = Find<QLineEdit>(&dlg, "extFileEdit");
+        QCOMPARE(file->text(), QString());
+        Click(&dlg, "resetButton");
+        QCOMPARE(file->text(), QString("external.tmp"));
+        dlg.setFileChooser([](QWidget*, const QString&) { return QString(); });
+        Click(&dlg, "browseButton");
+        QCOMPARE(file->text(), QString("external.tmp"));
+        dlg.setFileChooser([](QWidget*, const QString&) { return QString("/srv/x/ext.txt"); });
+        Click(&dlg, "browseButton");
+        QCOMPARE(file->text(), QString("/srv/x/ext.txt"));
+        Click(&dlg, "okButton");
+        QCOMPARE(Raw(s, "External", "Method"), std::string("2"));
+        QCOMPARE(Raw(s, "External", "Read"), std::string("1"));
+        QCOMPARE(Raw(s, "External", "ExtFile"), std::string("/srv/x/ext.txt"));
+    }
+
+    // --- About, help, links ---
+
+    void aboutShowsItsTextsAndClosesWithEscAndEnter() {
+        for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+            CAboutDlg dlg(nullptr);
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("О программе-собеседнике Тарарун"));
+            QCOMPARE(Find<QLabel>(&dlg, "versionLabel")->text(),
+                     QStringLiteral("Тарарун 3.0.17.562 бета 1"));
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QTest::keyClick(&dlg, static_cast<Qt::Key>(key));
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.result(),
+                     key == Qt::Key_Escape ? int(QDialog::Rejected) : int(QDialog::Accepted));
+        }
+    }
+
+    void helpWithoutChmShowsOurOwnWindowOnce() {
+        QTemporaryDir dir;
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QWidget parent;
+        tn3::gui::ShowHelp(&parent);
+        tn3::gui::ShowHelp(&parent);
+        QDir::setCurrent(old);
+        const auto windows = parent.findChildren<QDialog*>("helpWindow");
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows[0]->isVisible());
+        QVERIFY(!windows[0]->isModal());
+        const QString text = windows[0]->findChild<QTextBrowser*>()->toPlainText();
+        for (const char* needle : {"**", "<INITIAL>", "<ESCAPE>", "<THOUGHT>", "<IGNORED>",
+                                   "<QUESTION>", "Ctrl+Z", "F9", "Ctrl+E", "Alt+C", "#MSG"})
+            QVERIFY2(text.contains(QString::fromUtf8(needle)), needle);
+    }
+
+    void helpOpensChmWhenPresent() {
+        QTemporaryDir dir;
+        QFile chm(dir.filePath("tn3.chm"));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+        chm.close();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QWidget parent;
+        tn3::gui::ShowHelp(&parent);
+        QDir::setCurrent(old);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(QFileInfo(catcher.urls[0].toLocalFile()).canonicalFilePath(),
+                 QFileInfo(chm.fileName()).canonicalFilePath());
+        QVERIFY(parent.findChildren<QDialog*>("helpWindow").isEmpty());
+    }
+
+    void linksAreHonest() {
+        QVERIFY(tn3::gui::WebPageUrl().isEmpty());
+        const QUrl mail = tn3::gui::MailUrl();
+        QCOMPARE(mail.scheme(), QString("mailto"));
+        QVERIFY(mail.path().isEmpty());
+        QCOMPARE(mail.query(QUrl::FullyDecoded), QString("subject=Tararun 3.0b"));
+    }
+
+    // --- Pictures ---
+
+    void toolbarStripHasTwentyDistinctImages() {
+        const QImage strip = tn3::gui::ToolbarStrip().toImage();
+        QCOMPARE(strip.size(), QSize(320, 16));
+        QSet<QByteArray> seen;
+        for (int i = 0; i < 20; ++i) {
+            const QImage cell = strip.copy(i * 16, 0, 16, 16);
+            int inked = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    inked += qAlpha(cell.pixel(x, y)) > 128;
+            QVERIFY2(inked >= 30, qPrintable(QString("image %1 is nearly empty").arg(i)));
+            seen.insert(
+                QByteArray(reinterpret_cast<const char*>(cell.constBits()), cell.sizeInBytes()));
+        }
+        QCOMPARE(seen.size(), 20);
+    }
+
+    void busyCursorAndIcon() {
+        const QCursor cursor = tn3::gui::BusyCursor();
+        QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
+        QCOMPARE(cursor.hotSpot(), QPoint(15, 15));
+        const QIcon icon = tn3::gui::AppIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int s : {16, 32, 48, 256})
+            QVERIFY(sizes.contains(QSize(s, s)));
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "test_dialogs.moc"

@@ -1,0 +1,284 @@
+// Window tests of the settings dialog over a running chat session: what OK
+// writes, that Cancel writes nothing, the enabling rules, the mind file field
+// and the recolouring of the transcript. File and colour choices are injected,
+// so no nested dialog blocks.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <memory>
+
+#include "app/chat_session.h"
+#include "fake_shell.h"
+#include "gui/settings_dlg.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "text/cp1251.h"
+#include "text/file_io.h"
+
+namespace {
+
+const char* const kAbsent = "<absent>";
+
+// The raw value of a key in the settings file, or kAbsent.
+std::string Raw(const tn3::SettingsStore& s, const char* section, const char* key) {
+    return s.GetProfileString(section, key, kAbsent);
+}
+
+template <class T>
+T* Find(QWidget* w, const char* name) {
+    T* child = w->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+void Click(QWidget* w, const char* name) {
+    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
+}
+
+// A chat session over a temporary folder holding a small mind file.
+struct Chat {
+    QTemporaryDir dir;
+    tn3::testing::FakeShell shell;
+    std::unique_ptr<tn3::ChatSession> session;
+
+    Chat() {
+        std::ofstream mind(Path("mind.dat"), std::ios::binary);
+        mind << tn3::Cp("Привет.") << "\r\n" << tn3::Cp("Привет! Как дела?") << "\r\n";
+        mind << tn3::Cp("Хорошо.") << "\r\n" << tn3::Cp("Вот и славно.") << "\r\n";
+        mind.close();
+        session = std::make_unique<tn3::ChatSession>(
+            shell, std::filesystem::path(dir.path().toStdString()));
+    }
+    std::filesystem::path Path(const char* name) const {
+        return std::filesystem::path(dir.path().toStdString()) / name;
+    }
+    bool SettingsFileExists() const { return std::filesystem::exists(Path("tn3.ini")); }
+    void Say(const char* utf8) {
+        shell.input = tn3::Cp(utf8);
+        session->OnGetReply();
+    }
+};
+
+}  // namespace
+
+class SettingsDlgTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void settingsOkWritesEveryKeyWithTheValuesShown() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        QVERIFY(!chat.SettingsFileExists());
+        CSettingsDlg dlg(*chat.session, nullptr);
+        dlg.accept();
+        const tn3::SettingsStore& s = chat.session->settings();
+        const struct {
+            const char* section;
+            const char* key;
+            const char* value;
+        } expected[] = {
+            {"Dialog", "AddToMem", "1"},    {"Dialog", "SaveToFile", "0"},
+            {"Memory", "ThoughtsOn", "1"},  {"Dialog", "AutoEnd", "1"},
+            {"Dialog", "Punctuation", "1"}, {"Dialog", "SelfTalk", "0"},
+            {"Training", "On", "1"},        {"Training", "UseNow", "1"},
+            {"Basic", "DupCheck", "1"},     {"Colors", "User", "0"},
+            {"Colors", "Bot", "16711680"},
+        };
+        for (const auto& e : expected)
+            QCOMPARE(Raw(s, e.section, e.key), std::string(e.value));
+        QCOMPARE(Raw(s, "Basic", "MindFile"), tn3::PathToCp1251(chat.Path("mind.dat")));
+    }
+
+    void settingsShowHandEditedValuesByWhatTheyDo() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        tn3::SettingsStore& s = chat.session->settings();
+        s.WriteProfileInt("Dialog", "Punctuation", 7);  // adds "?"
+        s.WriteProfileInt("Basic", "DupCheck", 2);      // on at any value but 0
+        s.WriteProfileInt("Dialog", "AddToMem", 2);     // asks: not the "without asking" box
+        s.WriteProfileString("Basic", "MindFile", "");  // no file: keep the session's path
+        CSettingsDlg dlg(*chat.session, nullptr);
+        QVERIFY(Find<QRadioButton>(&dlg, "questionRadio")->isChecked());
+        QVERIFY(Find<QCheckBox>(&dlg, "dupCheckCheck")->isChecked());
+        QVERIFY(!Find<QCheckBox>(&dlg, "addToMemCheck")->isChecked());
+        QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+        QCOMPARE(Find<QLineEdit>(&dlg, "mindFileEdit")->text(),
+                 QString::fromStdString(chat.Path("mind.dat").string()));
+    }
+
+    void settingsCancelWritesAndChangesNothing() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        chat.Say("Привет.");
+        CSettingsDlg dlg(*chat.session, nullptr);
+        dlg.setColourChooser([](QWidget*, tn3::Colour* c) {
+            *c = 0x0000FF;
+            return true;
+        });
+        dlg.setFileChooser([](QWidget*, const QString&) { return QString("/tmp/other.dat"); });
+        for (auto* box : dlg.findChildren<QCheckBox*>())
+            box->toggle();
+        Click(&dlg, "questionRadio");
+        Click(&dlg, "openButton");
+        auto* list = Find<QListWidget>(&dlg, "colourList");
+        emit list->itemActivated(list->item(1));
+        QCOMPARE(dlg.botColour(), tn3::Colour{0x0000FF});
+        Click(&dlg, "cancelButton");
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!chat.SettingsFileExists());
+        QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+        QCOMPARE(chat.session->transcript().GetColour(1), tn3::Colour{16711680});
+        QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
+    }
+
+    void settingsEnablingRulesKeepValuesOfDisabledControls() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        CSettingsDlg dlg(*chat.session, nullptr);
+        auto* autoEnd = Find<QCheckBox>(&dlg, "autoEndCheck");
+        auto* training = Find<QCheckBox>(&dlg, "trainingCheck");
+        auto* useNow = Find<QCheckBox>(&dlg, "useNowCheck");
+        auto* period = Find<QRadioButton>(&dlg, "periodRadio");
+        auto* question = Find<QRadioButton>(&dlg, "questionRadio");
+        QVERIFY(period->isEnabled() && question->isEnabled() && useNow->isEnabled());
+
+        QTest::mouseClick(question, Qt::LeftButton);
+        QTest::mouseClick(autoEnd, Qt::LeftButton);
+        QVERIFY(!period->isEnabled() && !question->isEnabled());
+        QTest::mouseClick(useNow, Qt::LeftButton);  // off while enabled
+        QTest::mouseClick(training, Qt::LeftButton);
+        QVERIFY(!useNow->isEnabled());
+        QTest::mouseClick(training, Qt::LeftButton);
+        QVERIFY(useNow->isEnabled());
+        QTest::mouseClick(training, Qt::LeftButton);
+
+        dlg.accept();
+        const tn3::SettingsStore& s = chat.session->settings();
+        QCOMPARE(Raw(s, "Dialog", "AutoEnd"), std::string("0"));
+        QCOMPARE(Raw(s, "Dialog", "Punctuation"), std::string("0"));  // "?" kept while disabled
+        QCOMPARE(Raw(s, "Training", "On"), std::string("0"));
+        QCOMPARE(Raw(s, "Training", "UseNow"), std::string("0"));
+    }
+
+    void settingsResetAndOpenChangeOnlyTheMindFileField() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        chat.session->settings().WriteProfileInt("Dialog", "AddToMem", 0);
+        CSettingsDlg dlg(*chat.session, nullptr);
+        auto* addToMem = Find<QCheckBox>(&dlg, "addToMemCheck");
+        auto* field = Find<QLineEdit>(&dlg, "mindFileEdit");
+        QVERIFY(!addToMem->isChecked());
+        QTest::mouseClick(addToMem, Qt::LeftButton);
+
+        Click(&dlg, "resetButton");
+        QCOMPARE(field->text(), QString("mind.dat"));
+        QVERIFY(addToMem->isChecked());
+
+        const QString chosen = QString::fromStdString(chat.Path("база.dat").string());
+        QString filterSeen;
+        dlg.setFileChooser([&](QWidget*, const QString& filter) {
+            filterSeen = filter;
+            return chosen;
+        });
+        Click(&dlg, "openButton");
+        QCOMPARE(field->text(), chosen);
+        QVERIFY(filterSeen.startsWith(QStringLiteral("Базы реплик Тараруна(*.dat)")));
+        QVERIFY(addToMem->isChecked());
+
+        dlg.setFileChooser([](QWidget*, const QString&) { return QString(); });
+        Click(&dlg, "openButton");  // cancelled: the field keeps its path
+        QCOMPARE(field->text(), chosen);
+
+        dlg.accept();
+        QCOMPARE(chat.session->mindPath(), chat.Path("база.dat"));
+        QCOMPARE(Raw(chat.session->settings(), "Basic", "MindFile"),
+                 tn3::PathToCp1251(chat.Path("база.dat")));
+        QCOMPARE(Raw(chat.session->settings(), "Dialog", "AddToMem"), std::string("1"));
+    }
+
+    void settingsEmptyMindFileFieldKeepsPathAndKey() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        chat.session->settings().WriteProfileString("Basic", "MindFile",
+                                                    tn3::PathToCp1251(chat.Path("mind.dat")));
+        CSettingsDlg dlg(*chat.session, nullptr);
+        Find<QLineEdit>(&dlg, "mindFileEdit")->clear();
+        dlg.accept();
+        QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+        QCOMPARE(Raw(chat.session->settings(), "Basic", "MindFile"),
+                 tn3::PathToCp1251(chat.Path("mind.dat")));
+    }
+
+    void settingsNewBotColourRecoloursBotLinesOnly() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        chat.Say("Привет.");
+        chat.Say("Хорошо.");
+        tn3::Transcript& t = chat.session->transcript();
+        QCOMPARE(t.GetCount(), 4);
+        CSettingsDlg dlg(*chat.session, nullptr);
+        tn3::Colour offered = 0;
+        dlg.setColourChooser([&](QWidget*, tn3::Colour* c) {
+            offered = *c;
+            *c = 0x00FF00;
+            return true;
+        });
+        auto* list = Find<QListWidget>(&dlg, "colourList");
+        QCOMPARE(list->item(1)->text(),
+                 QStringLiteral("Тараруна (щелкните здесь дважды, чтобы изменить этот цвет)"));
+        emit list->itemActivated(list->item(1));
+        QCOMPARE(offered, tn3::Colour{16711680});
+        QCOMPARE(list->item(1)->data(Qt::UserRole).toUInt(), 0x00FF00u);
+        QCOMPARE(t.GetColour(1), tn3::Colour{16711680});  // nothing before OK
+        dlg.accept();
+        QCOMPARE(t.GetColour(0), tn3::Colour{0});
+        QCOMPARE(t.GetColour(1), tn3::Colour{0x00FF00});
+        QCOMPARE(t.GetColour(2), tn3::Colour{0});
+        QCOMPARE(t.GetColour(3), tn3::Colour{0x00FF00});
+        QCOMPARE(chat.session->botColor(), tn3::Colour{0x00FF00});
+        QCOMPARE(Raw(chat.session->settings(), "Colors", "Bot"), std::string("65280"));
+        // Lines said from now on take the new colour.
+        chat.Say("Привет.");
+        QCOMPARE(t.GetColour(t.GetCount() - 1), tn3::Colour{0x00FF00});
+    }
+
+    void settingsCancelledColourDialogKeepsTheColour() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        CSettingsDlg dlg(*chat.session, nullptr);
+        dlg.setColourChooser([](QWidget*, tn3::Colour* c) {
+            *c = 0x123456;  // a chooser that scribbles and then reports cancel
+            return false;
+        });
+        auto* list = Find<QListWidget>(&dlg, "colourList");
+        emit list->itemActivated(list->item(0));
+        QCOMPARE(dlg.userColour(), tn3::Colour{0});
+    }
+
+    void settingsColourListIsReadable() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        CSettingsDlg dlg(*chat.session, nullptr);
+        dlg.show();
+        auto* list = Find<QListWidget>(&dlg, "colourList");
+        list->setCurrentRow(1);
+        const QImage img = list->grab().toImage();
+        const QRect line1 = list->visualItemRect(list->item(1));
+        // The selected bot line lies on its own blue with yellow text.
+        QSet<QRgb> colours;
+        for (int x = line1.left(); x < line1.right(); ++x)
+            colours.insert(
+                img.pixel(x + list->frameWidth(), line1.center().y() + list->frameWidth()));
+        QVERIFY(colours.contains(qRgb(0, 0, 255)));
+        QVERIFY(colours.contains(qRgb(255, 255, 0)));
+    }
+};
+
+QTEST_MAIN(SettingsDlgTest)
+#include "test_settings_dlg.moc"
