@@ -1,6 +1,7 @@
 #include "console/console_shell.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -43,6 +44,12 @@ std::string Base64(const std::string& data) {
         out += '=';
     }
     return out;
+}
+
+volatile sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) {
+    g_interrupted = 1;
 }
 
 bool DisplayAvailable() {
@@ -256,6 +263,13 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
                 line.pop_back();
             return line;
         }
+        if (g_interrupted) {
+            // Ctrl+C or a request to terminate: the input ends here, and the
+            // close sequence still saves what was learned.
+            buffer_.clear();
+            eof_ = true;
+            continue;
+        }
         pollfd p{in_fd_, POLLIN, 0};
         const int r = ::poll(&p, 1, ended_ ? -1 : MillisecondsToNextTick());
         if (r < 0) {
@@ -281,6 +295,16 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
         if (MillisecondsToNextTick() == 0)
             FireDueTimers();
     }
+}
+
+void ConsoleShell::EndInputOnInterrupt() {
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a waiting poll returns at once
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 const char* ConsoleShell::HelpText() {

@@ -81,6 +81,9 @@ class ConsoleShell : public Shell, public TranscriptObserver {
     void OnCleared() override {}
     void OnSelectionChanged(int) override {}
 
+    // Makes SIGINT, SIGTERM and SIGHUP end the input, as its end does.
+    static void EndInputOnInterrupt();
+
     // The text of the /help command (UTF-8).
     static const char* HelpText();
 

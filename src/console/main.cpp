@@ -185,6 +185,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
 int main() {
     ::signal(SIGPIPE, SIG_IGN);  // a reader that went away ends nothing but its output
     ::signal(SIGCHLD, SIG_IGN);  // programs opened for command thoughts are reaped at once
+    ConsoleShell::EndInputOnInterrupt();
 
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     ConsoleShell shell(STDIN_FILENO, stdout, terminal);
