@@ -61,6 +61,7 @@ TEST_F(SessionConsole, CorrectionIsLearnedAndSavedAtEndOfInput) {
 TEST_F(SessionConsole, CommandsAndSpecialLines) {
     WriteMind(kMind);
     WriteFileTruncating(Env::Default(), work / "old.txt", "x\r\n");
+    WriteFileTruncating(Env::Default(), work / "old2.txt", "x\r\n");
     std::string out;
     const std::string input =
         "/why\n"
@@ -70,6 +71,8 @@ TEST_F(SessionConsole, CommandsAndSpecialLines) {
         "/save диалог.txt\n"
         "/save old.txt\n"
         "нет\n"
+        "/save old2.txt\n"
+        " ДА \n"
         "/load nothing.txt\n"
         "/update nothing.bup\n"
         "/bogus\n"
@@ -86,6 +89,7 @@ TEST_F(SessionConsole, CommandsAndSpecialLines) {
     EXPECT_NE(out.find("Неизвестная команда"), std::string::npos);
     EXPECT_NE(out.find("Нет реплики с номером 9"), std::string::npos);
     EXPECT_EQ(ReadAll(work / "old.txt"), "x\r\n") << "not replaced after No";
+    EXPECT_EQ(ReadAll(work / "old2.txt"), ReadAll(work / "диалог.txt")) << "replaced after Yes";
     EXPECT_EQ(U(ReadAll(work / "диалог.txt")),
               "Привет.\r\nЗдравствуй!\r\n/Привет.\r\nНе понял.\r\n");
     EXPECT_EQ(out.find("Привет.\nЗдравствуй!\n", out.rfind("Нет реплики")), std::string::npos);
