@@ -86,14 +86,16 @@ void ChatSession::ClearMind() {
     m_mindEmptied = true;
 }
 
-void ChatSession::SaveMindForClose() {
+bool ChatSession::SaveMindForClose() {
     if (!m_mindLoaded || m_mindEmptied)
-        return;
+        return true;
     if (!SaveMind(m_mind, m_mindPath, env_)) {
         shell_.MessageBox(
             Cp("Не удалось сохранить базу данных в файл ") + PathToCp1251(m_mindPath) + "!",
             BoxIcon::Exclamation);
+        return false;
     }
+    return true;
 }
 
 void ChatSession::OnGetReply() {

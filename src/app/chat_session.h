@@ -84,8 +84,9 @@ private:
     bool LoadMind(const std::filesystem::path& path, bool closeOnFailure = true);
     void ClearMind();
     // Saves when a mind file was loaded and the knowledge base was not emptied
-    // by a failed load; a failed save is told in an exclamation box.
-    void SaveMindForClose();
+    // by a failed load; a failed save is told in an exclamation box. False only
+    // when a save was tried and failed.
+    bool SaveMindForClose();
 
     // Turn pieces.
     std::string TakeCorrection(std::string line);

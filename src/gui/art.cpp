@@ -227,16 +227,15 @@ void DrawUpdate(QPainter& p) {
     VArrow(p, 12, 15, 1, kGreen);
 }
 
+// Re-typing between keyboard layouts: the source letter on the left, the
+// target letter on the right, both bold, and an arrow from one to the other.
 void DrawLayout(QPainter& p, const Glyph& from, const QColor& fromColour, const Glyph& to,
                 const QColor& toColour) {
-    DrawGlyph(p, 0, 1, from, fromColour);
-    DrawGlyph(p, 11, 8, to, toColour);
-    // Arrow from the upper left letter down to the lower right one.
-    p.setPen(kInk);
-    p.drawLine(5, 10, 8, 13);
-    p.drawLine(8, 13, 8, 11);
-    p.drawLine(8, 13, 6, 13);
-    p.drawLine(4, 9, 7, 12);
+    for (int dx = 0; dx < 2; ++dx) {
+        DrawGlyph(p, dx, 0, from, fromColour);
+        DrawGlyph(p, 10 + dx, 0, to, toColour);
+    }
+    HArrow(p, 1, 14, 12, kInk);
 }
 
 void DrawGetAnswer(QPainter& p) {

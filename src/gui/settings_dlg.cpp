@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -240,6 +241,7 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     connect(open, &QPushButton::clicked, this, &CSettingsDlg::OnOpenMindFile);
     connect(colours_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OnColourLineActivated(colours_->row(item)); });
+    colours_->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
     UpdateEnabling();
@@ -248,6 +250,20 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
 QString CSettingsDlg::MindFileFilter() {
     // "*" rather than "*.*": on this system a file name need not hold a dot.
     return QStringLiteral("Базы реплик Тараруна(*.dat);;Все файлы (*)");
+}
+
+bool CSettingsDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the colour list opens the colour dialog, and only that: the
+    // list passes the key on after it, which would press "Ага" as well.
+    if (watched == colours_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QListWidgetItem* item = colours_->currentItem())
+                OnColourLineActivated(colours_->row(item));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CSettingsDlg::UpdateEnabling() {

@@ -53,6 +53,9 @@ class CSettingsDlg : public QDialog {
   public slots:
     void accept() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void UpdateEnabling();
     void OnOpenMindFile();

@@ -261,6 +261,28 @@ class SettingsDlgTest : public QObject {
         QCOMPARE(dlg.userColour(), tn3::Colour{0});
     }
 
+    void settingsEnterOnColourListOpensTheColourDialogOnly() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        CSettingsDlg dlg(*chat.session, nullptr);
+        int asked = 0;
+        dlg.setColourChooser([&](QWidget*, tn3::Colour* c) {
+            ++asked;
+            *c = 0x0000FF;
+            return true;
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* list = Find<QListWidget>(&dlg, "colourList");
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        QCOMPARE(dlg.userColour(), tn3::Colour{0x0000FF});
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!chat.SettingsFileExists());
+    }
+
     void settingsColourListIsReadable() {
         Chat chat;
         QVERIFY(chat.session->Start());

@@ -1,0 +1,36 @@
+#include "chat_app.h"
+
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+
+#include "chat_dlg.h"
+
+namespace tn3::gui {
+
+CChatApp::CChatApp(int& argc, char** argv) : app_(argc, argv) {
+    QApplication::setApplicationName(QStringLiteral("tn3"));
+    // Qt's own texts (standard buttons, context menus, file dialogs) in Russian.
+    if (qtTranslator_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTranslator_);
+    }
+    // Only the close sequence ends the program: a message box closed while the
+    // main window is hidden must not end it without saving.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int CChatApp::Run() {
+    const std::filesystem::path exeDir(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    CChatDlg dlg(exeDir);
+    QObject::connect(&dlg, &CChatDlg::finished, &app_, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    if (!dlg.Start()) {
+        return 0;
+    }
+    dlg.ShowRestored();
+    return QApplication::exec();
+}
+
+}  // namespace tn3::gui

@@ -1,0 +1,42 @@
+// Reading the exchange file's first line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "dialogs_fixture.h"
+#include "external/exchange_file.h"
+
+namespace tn3 {
+namespace {
+
+using namespace dialogtest;
+
+TEST(DialogsExchange, ReadsTheFirstLineOnly) {
+    ScratchDir dir;
+    const auto f = dir / "external.tmp";
+    const std::pair<std::string, std::string> cases[] = {
+        {"first\r\nsecond\r\n", "first"},
+        {"only", "only"},
+        {"", ""},
+        {"\r\nx", ""},
+        {std::string("a\0b\n", 4), std::string("a\0b", 3)},
+        {std::string(200000, 'z'), std::string(200000, 'z')},
+    };
+    for (const auto& [content, line] : cases) {
+        WriteBytes(f, content);
+        auto got = ReadExchangeLine(Env::Default(), f);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, line);
+    }
+}
+
+TEST(DialogsExchange, MissingFolderOrPipeReadsAsAbsentWithoutWaiting) {
+    ScratchDir dir;
+    EXPECT_FALSE(ReadExchangeLine(Env::Default(), dir / "missing.tmp").has_value());
+    EXPECT_FALSE(ReadExchangeLine(Env::Default(), dir.path()).has_value());
+    const auto fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadExchangeLine(Env::Default(), fifo).has_value());
+}
+
+}  // namespace
+}  // namespace tn3

@@ -1,0 +1,510 @@
+// The main window over a real chat session: start-up, the coloured exchange,
+// corrections, undo, the accelerators, the layout rule, the saved window
+// metrics and the close sequence.
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+#include "chat_dlg.h"
+#include "gui_test_support.h"
+#include "settings/keys.h"
+
+using namespace tn3;
+using namespace tn3::gui;
+using namespace tn3::gui::testing;
+
+namespace {
+
+// Catches links handed to the desktop's opener while it lives.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    UrlCatcher() {
+        for (const char* scheme : kSchemes) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~UrlCatcher() override {
+        for (const char* scheme : kSchemes) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls << url; }
+
+  private:
+    static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file"};
+};
+
+}  // namespace
+
+class ChatDlgTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<ScriptedAsker> asker_;
+
+    // A started, shown and active main window over the scratch folder.
+    std::unique_ptr<CChatDlg> Open() {
+        auto dlg = std::make_unique<CChatDlg>(dir_->path(), asker_.get());
+        if (!dlg->Start()) {
+            return nullptr;
+        }
+        dlg->ShowRestored();
+        dlg->activateWindow();
+        if (!QTest::qWaitForWindowActive(dlg.get())) {
+            return nullptr;
+        }
+        return dlg;
+    }
+
+    // Types a line (set directly: key clicks of Cyrillic letters abort QTest) and presses Enter.
+    static void Say(CChatDlg& dlg, const QString& line) {
+        dlg.input()->setFocus();
+        dlg.input()->setText(line);
+        QTest::keyClick(dlg.input(), Qt::Key_Return);
+    }
+
+    static QStringList Lines(CChatDlg& dlg) {
+        QStringList out;
+        auto* model = dlg.transcriptView()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            out << model->index(i, 0).data().toString();
+        }
+        return out;
+    }
+
+    // Resizes the window so that its client area (below the menu bar) is w x h.
+    static void SetClientSize(CChatDlg& dlg, int w, int h) {
+        const QSize extra = dlg.size() - dlg.client()->size();
+        dlg.resize(w + extra.width(), h + extra.height());
+        QCoreApplication::processEvents();
+    }
+
+    int Setting(const IntKey& key) {
+        SettingsStore s(dir_->path() / "tn3.ini");
+        return Get(s, key);
+    }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<ProgramDir>();
+        QVERIFY(dir_->dir.isValid());
+        dir_->WriteMind();
+        asker_ = std::make_unique<ScriptedAsker>();
+    }
+
+    void cleanup() {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            w->close();
+        }
+        asker_.reset();
+        dir_.reset();
+    }
+
+    void startsWithoutSettingsFile() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("TAPAPYH 3.0b"));
+        QCOMPARE(dlg->pos(), QPoint(0, 0));
+        QCOMPARE(dlg->shell().RunningTimers(), (std::map<int, int>{{1, 5000}, {2, 5000}}));
+        QCOMPARE(QApplication::focusWidget(), dlg->input());
+        QVERIFY(!dlg->windowIcon().isNull());
+        // The toolbar lies above the transcript, which lies above the input field.
+        QVERIFY(dlg->toolBar()->geometry().bottom() < dlg->transcriptView()->geometry().top());
+        QVERIFY(dlg->transcriptView()->geometry().bottom() < dlg->input()->geometry().top());
+        QVERIFY(asker_->messages.empty());
+    }
+
+    void menuBarHoldsEveryItem() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QStringList seen;
+        for (QAction* top : dlg->menuBar()->actions()) {
+            seen << top->text();
+            for (QAction* item : top->menu()->actions()) {
+                seen << (item->isSeparator() ? QStringLiteral("-") : "  " + item->text());
+            }
+        }
+        const QStringList expected = {
+            "&Диалог",
+            "  &Новый диалог\tCtrl + N",
+            "  &Загрузить диалог...\tCtrl + L",
+            "  &Сохранить диалог...\tCtrl + S",
+            "-",
+            "  &Добавить диалог в память\tCtrl + A",
+            "-",
+            "  В&ыход\tEsc",
+            "&Память",
+            "  Пере&загрузить базу данных\tF5",
+            "-",
+            "  Импорт диалогов Colloquixа...\tAlt+C",
+            "  Добавить &обновление...\tF6",
+            "Д&ействия",
+            "  Получить &ответ\tEnter",
+            "  Ра&зговор с самим собой\tF9",
+            "-",
+            "  &Копировать реплику\tCtrl+C",
+            "  От&менить свою реплику\tCtrl + Z",
+            "-",
+            "  &Прочитать реплику из файла\tF4",
+            "  &Внешний ввод и вывод реплик...\tCtrl+E",
+            "-",
+            "  Eng -> Ру&с\tF7",
+            "  &Рус -> Eng\tF8",
+            "-",
+            "  Настро&йки...\tCtrl + P",
+            "&?",
+            "  С&правка\tF1",
+            "-",
+            "  &Сайт программы\tCtrl + W",
+            "  Написать &автору\tCtrl+ M",
+            "-",
+            "  &О программе...\tCtrl + F1",
+        };
+        QCOMPARE(seen, expected);
+    }
+
+    void toolbarButtonsInOrderWithTooltips() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QStringList seen;
+        int buttons = 0;
+        for (QAction* a : dlg->toolBar()->actions()) {
+            if (a->isSeparator()) {
+                seen << QStringLiteral("|");
+                continue;
+            }
+            ++buttons;
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            seen << a->objectName().mid(3) + ":" + a->toolTip();
+        }
+        QCOMPARE(buttons, 20);
+        const QStringList expected = {
+            "32771:Начать новый диалог",
+            "32787:Загрузить диалог из файла",
+            "32788:Сохранить диалог в файл",
+            "32789:Добавить диалог в память",
+            "|",
+            "32793:Перезагрузить базу данных",
+            "32820:Импортировать диалоги Colloquixа",
+            "32786:Добавить обновление базы данных",
+            "|",
+            "32792:Eng > Рус",
+            "32790:Рус > Eng ",
+            "|",
+            "1:Получить ответ на свою реплику",
+            "32776:Отменить свою реплику",
+            "32794:Тарарун отвечает сам себе",
+            "32796:Прочитать реплику из файла",
+            "|",
+            "32795:Настроить внешний ввод и вывод реплик",
+            "32777:Настроить программу",
+            "|",
+            "32779:Тарарун в Интернете",
+            "32780:Написать автору",
+            "57670:Справка программы",
+            "32781:О программе",
+            "|",
+            "57665:Выход",
+        };
+        QCOMPARE(seen, expected);
+    }
+
+    void startsWithSettingsFile() {
+        dir_->WriteSettings({"[Colors]", "User=255", "Bot=32768", "[WindowMetrics]", "Left=50",
+                             "Top=70", "Right=650", "Bottom=470", "ShowCmd=1", "[Memory]",
+                             "TimerSpan=7000"});
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->geometry(), QRect(50, 70, 600, 400));
+        QCOMPARE(dlg->session().userColor(), Colour{255});
+        QCOMPARE(dlg->session().botColor(), Colour{32768});
+        QCOMPARE(dlg->shell().RunningTimers().at(1), 7000);
+    }
+
+    void savedMetricsThatFailTheChecksAreNotApplied_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("bottom");
+        QTest::addColumn<QString>("showCmd");
+        QTest::newRow("left equals top") << "100"
+                                         << "100"
+                                         << "700"
+                                         << "500"
+                                         << "1";
+        QTest::newRow("right equals bottom") << "10"
+                                             << "20"
+                                             << "500"
+                                             << "500"
+                                             << "1";
+        QTest::newRow("show state too large") << "10"
+                                              << "20"
+                                              << "600"
+                                              << "500"
+                                              << "4";
+        QTest::newRow("negative show state") << "10"
+                                             << "20"
+                                             << "600"
+                                             << "500"
+                                             << "-1";
+    }
+
+    void savedMetricsThatFailTheChecksAreNotApplied() {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, right);
+        QFETCH(QString, bottom);
+        QFETCH(QString, showCmd);
+        dir_->WriteSettings({"[WindowMetrics]", "Left=" + left.toStdString(),
+                             "Top=" + top.toStdString(), "Right=" + right.toStdString(),
+                             "Bottom=" + bottom.toStdString(), "ShowCmd=" + showCmd.toStdString()});
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->pos(), QPoint(0, 0));
+        QVERIFY(dlg->width() != right.toInt() - left.toInt());
+    }
+
+    void missingMindFileEndsWithOneMessageAndWritesNothing() {
+        QFile::remove(dir_->file("mind.dat"));
+        CChatDlg dlg(dir_->path(), asker_.get());
+        QVERIFY(!dlg.Start());
+        QCOMPARE(asker_->messages.size(), size_t{1});
+        QCOMPARE(asker_->messages[0].text, QStringLiteral("Файл базы данных не найден!"));
+        QCOMPARE(asker_->messages[0].caption, QStringLiteral("TAPAPYH 3.0b"));
+        QCOMPARE(asker_->messages[0].icon, Asker::Icon::Exclamation);
+        QVERIFY(asker_->questions.empty());
+        QCOMPARE(QDir(dir_->dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void oneExchangeInTwoColours() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        Say(*dlg, QStringLiteral("Привет"));
+        QCOMPARE(Lines(*dlg), (QStringList{"Привет.", "Здравствуй!"}));
+        QCOMPARE(dlg->input()->text(), QString());
+        auto* model = dlg->transcriptView()->model();
+        QCOMPARE(model->index(0, 0).data(TranscriptModel::kColourRole).toUInt(), 0u);
+        QCOMPARE(model->index(1, 0).data(TranscriptModel::kColourRole).toUInt(), 0xFF0000u);
+
+        // On screen: the selected bot line lies on blue, the user line has no blue.
+        const int selected = dlg->session().transcript().GetCurSel();
+        QCOMPARE(dlg->transcriptView()->currentIndex().row(), selected);
+        const QImage shot = dlg->transcriptView()->viewport()->grab().toImage();
+        auto countBlue = [&](int row) {
+            const QRect r = dlg->transcriptView()->visualRect(model->index(row, 0));
+            int blue = 0;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (shot.pixelColor(x, r.center().y()) == QColor(0, 0, 255)) {
+                    ++blue;
+                }
+            }
+            return blue;
+        };
+        QCOMPARE(selected, 1);
+        QVERIFY(countBlue(1) > 10);
+        QCOMPARE(countBlue(0), 0);
+    }
+
+    void correctionReplacesTheBotLine() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        Say(*dlg, QStringLiteral("Привет"));
+        Say(*dlg, QStringLiteral("**Добрый день!"));
+        QCOMPARE(Lines(*dlg), (QStringList{"Привет.", "Добрый день!"}));
+        auto* model = dlg->transcriptView()->model();
+        QCOMPARE(model->index(1, 0).data(TranscriptModel::kColourRole).toUInt(), 0xFF0000u);
+    }
+
+    void undoRemovesTheLastExchange() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        Say(*dlg, QStringLiteral("Привет"));
+        Say(*dlg, QStringLiteral("Как дела"));
+        QCOMPARE(Lines(*dlg).size(), 4);
+        QTest::keyClick(dlg->input(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Lines(*dlg), (QStringList{"Привет.", "Здравствуй!"}));
+    }
+
+    void ctrlCInTheInputFieldCopiesTheSelectedLine() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        Say(*dlg, QStringLiteral("Привет"));
+        // The user clicks the first line; the transcript's selection follows.
+        auto* view = dlg->transcriptView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        QCOMPARE(dlg->session().transcript().GetCurSel(), 0);
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        dlg->input()->setFocus();
+        dlg->input()->setText(QStringLiteral("typed text"));
+        dlg->input()->selectAll();
+        QTest::keyClick(dlg->input(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Привет."));
+        QCOMPARE(dlg->input()->text(), QStringLiteral("typed text"));
+
+        // A double click on a line copies it as well.
+        const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(view->model()->index(1, 0)).center());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Здравствуй!"));
+    }
+
+    void acceleratorsReachTheirCommands_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("command");
+        const int ctrl = Qt::ControlModifier;
+        const int none = Qt::NoModifier;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << cmd::kAddToMemory;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << cmd::kCopyLine;
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << cmd::kImport;
+        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << ctrl << cmd::kExternalDlg;
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << ctrl << cmd::kLoadDialog;
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << cmd::kMailAuthor;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << cmd::kNewDialog;
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << cmd::kSettings;
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << cmd::kSaveDialog;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << cmd::kUndoLine;
+        QTest::newRow("F1") << int(Qt::Key_F1) << none << cmd::kHelp;
+        QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << cmd::kAbout;
+        QTest::newRow("F4") << int(Qt::Key_F4) << none << cmd::kReadExternal;
+        QTest::newRow("F5") << int(Qt::Key_F5) << none << cmd::kReloadMind;
+        QTest::newRow("F6") << int(Qt::Key_F6) << none << cmd::kAddUpdate;
+        QTest::newRow("F7") << int(Qt::Key_F7) << none << cmd::kEngToRus;
+        QTest::newRow("F8") << int(Qt::Key_F8) << none << cmd::kRusToEng;
+        QTest::newRow("F9") << int(Qt::Key_F9) << none << cmd::kSelfTalk;
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << cmd::kWebPage;
+    }
+
+    void acceleratorsReachTheirCommands() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, command);
+        UrlCatcher links;
+        ModalCloser closer;
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QSignalSpy spy(dlg->action(command), &QAction::triggered);
+        // From the input field and from the transcript list alike.
+        for (QWidget* target :
+             {static_cast<QWidget*>(dlg->input()), static_cast<QWidget*>(dlg->transcriptView())}) {
+            // A dialog the first key opened took the activation away.
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+            target->setFocus();
+            QTest::keyClick(target, static_cast<Qt::Key>(key),
+                            static_cast<Qt::KeyboardModifiers>(modifiers));
+        }
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void keysReachTheSessionHandlers() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        // F7 re-types a line typed in the Latin layout.
+        dlg->input()->setText(QStringLiteral("ghbdtn"));
+        QTest::keyClick(dlg->input(), Qt::Key_F7);
+        QCOMPARE(dlg->input()->text(), QStringLiteral("привет"));
+        // Ctrl+L asks for a dialog file (cancelled here); F6 for an update file.
+        QTest::keyClick(dlg->input(), Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(dlg->input(), Qt::Key_F6);
+        QCOMPARE(asker_->fileRequests.size(), size_t{2});
+        QVERIFY(asker_->fileRequests[0].mustExist);
+        QVERIFY(asker_->fileRequests[1].filter.contains(QStringLiteral("(*.bup)")));
+    }
+
+    void layoutRuleAt400x300() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        SetClientSize(*dlg, 400, 300);
+        QCOMPARE(dlg->client()->size(), QSize(400, 300));
+        QCOMPARE(dlg->transcriptView()->geometry(), QRect(12, 35, 376, 232));
+        QCOMPARE(dlg->input()->geometry(), QRect(12, 267, 376, 20));
+        // A tiny client area: negative sizes count as 0.
+        dlg->setMinimumSize(0, 0);
+        dlg->client()->setMinimumSize(0, 0);
+        dlg->client()->resize(10, 20);
+        QCOMPARE(dlg->transcriptView()->size(), QSize(0, 0));
+        QCOMPARE(dlg->input()->geometry(), QRect(12, -13, 0, 20));
+    }
+
+    void windowMetricsWrittenOnMoveAndResizeAndRestored() {
+        {
+            auto dlg = Open();
+            QVERIFY(dlg);
+            dlg->move(120, 90);
+            QCoreApplication::processEvents();
+            QCOMPARE(Setting(keys::kLeft), dlg->geometry().left());
+            QCOMPARE(Setting(keys::kTop), dlg->geometry().top());
+            dlg->resize(500, 420);
+            QCoreApplication::processEvents();
+            QCOMPARE(Setting(keys::kRight), dlg->geometry().left() + 500);
+            QCOMPARE(Setting(keys::kBottom), dlg->geometry().top() + 420);
+            QCOMPARE(Setting(keys::kShowCmd), 1);
+            dlg->close();
+        }
+        const QRect saved(Setting(keys::kLeft), Setting(keys::kTop), 500, 420);
+        {
+            auto dlg = Open();
+            QVERIFY(dlg);
+            QCOMPARE(dlg->geometry(), saved);
+            dlg->showMaximized();
+            QCoreApplication::processEvents();
+            QCOMPARE(Setting(keys::kShowCmd), 3);
+            dlg->close();
+        }
+        // Closed while maximised: it comes back maximised, with the normal place kept.
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QVERIFY(dlg->isMaximized());
+        QCOMPARE(Setting(keys::kLeft), saved.left());
+    }
+
+    void escRunsTheCloseSequenceAndKeepsWhatWasTaught() {
+        dir_->WriteSettings({"[Dialog]", "AddToMem=1"});
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QSignalSpy finished(dlg.get(), &CChatDlg::finished);
+        Say(*dlg, QStringLiteral("Привет"));
+        Say(*dlg, QStringLiteral("**Добрый день!"));
+        QTest::keyClick(dlg->input(), Qt::Key_Escape);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(dlg->shell().RunningTimers().empty());
+        QVERIFY(asker_->questions.empty());
+        QVERIFY(ReadCp1251File(dir_->file("mind.dat")).contains(QStringLiteral("Добрый день!")));
+    }
+
+    void closeBoxAsksToAddTheDialog() {
+        dir_->WriteSettings({"[Dialog]", "AddToMem=0"});
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QSignalSpy finished(dlg.get(), &CChatDlg::finished);
+        Say(*dlg, QStringLiteral("Привет"));
+        asker_->yesNo = {false};
+        dlg->close();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(asker_->questions,
+                 std::vector<QString>{QStringLiteral("Добавить диалог в базу данных?")});
+        QVERIFY(dlg->isHidden());
+        // The knowledge base was written back all the same.
+        QVERIFY(ReadCp1251File(dir_->file("mind.dat")).contains(QStringLiteral("Здравствуй!")));
+    }
+};
+
+QTEST_MAIN(ChatDlgTest)
+#include "chat_dlg_test.moc"
