@@ -419,7 +419,10 @@ void CChatDlg::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     QMainWindow::closeEvent(event);
-    emit finished();
+    if (!finished_) {
+        finished_ = true;
+        emit finished();
+    }
 }
 
 void CChatDlg::LayoutControls() {

@@ -119,6 +119,7 @@ class CChatDlg : public QMainWindow {
     std::map<int, QAction*> actions_;
     QList<QKeySequence> accelerators_;
     bool initDone_ = false;
+    bool finished_ = false;
     int showCmd_ = 1;
 };
 

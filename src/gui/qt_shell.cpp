@@ -35,7 +35,12 @@ QString QtFilterFromWindows(const QString& filter) {
     QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString desc = parts[i].trimmed();
+        QString desc = parts[i].trimmed();
+        // Qt reads the patterns from the last parentheses of the text, so a
+        // pattern list the description shows ("Все файлы (*.*)") gives way to ours.
+        if (desc.endsWith(QLatin1Char(')')) && desc.lastIndexOf(QLatin1Char('(')) > 0) {
+            desc = desc.left(desc.lastIndexOf(QLatin1Char('('))).trimmed();
+        }
         QStringList patterns;
         for (const QString& pat : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString p = pat.trimmed();

@@ -34,7 +34,8 @@ class ChatSession;
 namespace tn3::gui {
 
 // Turns a Windows filter "Desc|*.a;*.b|Desc2|*.*||" into Qt's form
-// "Desc (*.a *.b);;Desc2 (*)". Empty or malformed parts are skipped.
+// "Desc (*.a *.b);;Desc2 (*)"; a pattern list in parentheses at the end of a
+// description is replaced by the real one. Empty parts are skipped.
 QString QtFilterFromWindows(const QString& filter);
 
 // Windows-1251 bytes <-> QString, through the core's own table.

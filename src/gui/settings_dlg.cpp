@@ -1,6 +1,5 @@
 #include "gui/settings_dlg.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -11,13 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "app/chat_session.h"
+#include "gui/color_list_box.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
@@ -34,55 +32,10 @@ std::string ToCp(const QString& text) {
     return tn3::Utf8ToCp1251(text.toStdString());
 }
 
-QColor ToQColor(tn3::Colour c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 tn3::Colour FromQColor(const QColor& c) {
     return static_cast<tn3::Colour>(c.red()) | (static_cast<tn3::Colour>(c.green()) << 8) |
            (static_cast<tn3::Colour>(c.blue()) << 16);
 }
-
-// Draws each line of the colour list in its own colour: a selected line on a
-// background of its colour with the inverse colour as text; colour 0 (black)
-// in the palette's text colours, so it stays readable on any theme.
-class ColourLineDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const auto colour = static_cast<tn3::Colour>(index.data(Qt::UserRole).toUInt());
-        const QColor own = ToQColor(colour);
-        const QColor inverse(255 - own.red(), 255 - own.green(), 255 - own.blue());
-        const bool selected = option.state & QStyle::State_Selected;
-        const bool enabled = option.state & QStyle::State_Enabled;
-        p->save();
-        if (selected)
-            p->fillRect(option.rect, own);
-        QColor text;
-        if (selected) {
-            text = colour == 0 ? option.palette.color(QPalette::HighlightedText) : inverse;
-        } else if (!enabled) {
-            text = option.palette.color(QPalette::Disabled, QPalette::Text);
-        } else {
-            text = colour == 0 ? option.palette.color(QPalette::Text) : own;
-        }
-        p->setPen(text);
-        p->setFont(option.font);
-        p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    index.data(Qt::DisplayRole).toString());
-        if (option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.backgroundColor = selected ? own : option.palette.color(QPalette::Base);
-            const QWidget* w = option.widget;
-            (w ? w->style() : QApplication::style())
-                ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
-        }
-        p->restore();
-    }
-};
 
 const char* const kLineTexts[2] = {
     "Ваших   (щелкните здесь дважды, чтобы изменить этот цвет)",
@@ -130,7 +83,8 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
 
     colours_ = new QListWidget(this);
     colours_->setObjectName("colourList");
-    colours_->setItemDelegate(new ColourLineDelegate(colours_));
+    // Each line in its own colour, drawn as the transcript draws its lines.
+    colours_->setItemDelegate(new tn3::gui::ColourLineDelegate(colours_));
     colours_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colours_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colours_->setUniformItemSizes(true);
@@ -228,7 +182,7 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
         return QFileDialog::getOpenFileName(p, QString(), QString(), filter);
     };
     chooseColour_ = [](QWidget* p, tn3::Colour* colour) {
-        const QColor c = QColorDialog::getColor(ToQColor(*colour), p);
+        const QColor c = QColorDialog::getColor(tn3::gui::ToQColor(*colour), p);
         if (!c.isValid())
             return false;
         *colour = FromQColor(c);
@@ -296,7 +250,8 @@ void CSettingsDlg::ShowColourLine(int row) {
     QListWidgetItem* item = colours_->item(row);
     if (!item)
         return;
-    item->setData(Qt::UserRole, static_cast<uint>(row == 0 ? userColour_ : botColour_));
+    item->setData(tn3::gui::TranscriptModel::kColourRole,
+                  static_cast<uint>(row == 0 ? userColour_ : botColour_));
     colours_->update(colours_->visualItemRect(item));
 }
 

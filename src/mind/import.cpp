@@ -63,10 +63,7 @@ bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env) {
     while (i < size) {
         // The opening line; the separator test is made on lines as read, so a
         // separator that opens a dialog is stored, collapsed to "-".
-        std::string opening = CollapseDashes(lines[i]);
-        if (!mind.ListContains(ListKind::Initials, opening)) {
-            mind.AppendToList(ListKind::Initials, std::move(opening));
-        }
+        mind.AppendToListIfNew(ListKind::Initials, CollapseDashes(lines[i]));
         std::size_t answerPos = i;
         std::size_t next = size;  // where the next dialog begins; size ends the walk
         while (true) {
@@ -86,10 +83,9 @@ bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env) {
                 next = answerPos + 1;  // likewise before a separator
                 break;
             }
-            std::string cue = CollapseDashes(lines[cuePos]);
-            std::string answer = CollapseDashes(lines[answerPos]);
-            if (!cue.empty() && mind.FindPair(PairKind::Plain, cue, answer) == -1) {
-                mind.AppendPair(PairKind::Plain, std::move(cue), std::move(answer));
+            const std::string cue = CollapseDashes(lines[cuePos]);
+            if (!cue.empty()) {
+                mind.AppendPairIfNew(PairKind::Plain, cue, CollapseDashes(lines[answerPos]));
             }
         }
         i = next;

@@ -1,8 +1,11 @@
 #include "mind/mind.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tn3 {
 
@@ -159,6 +162,30 @@ int Mind::FindPair(PairKind kind, std::string_view cue, std::string_view answer)
         [&](std::uint32_t q) { return cues[q] == cue && answers[q] == answer; });
 }
 
+bool Mind::AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer) {
+    const std::size_t k = Index(kind);
+    if (!pairIndexBuilt_[k]) {
+        BuildPairIndex(kind);
+    }
+    StringList& cues = MutableCues(kind);
+    StringList& answers = MutableAnswers(kind);
+    const std::uint64_t hash =
+        PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer));
+    pairIndex_[k].Prefetch(hash);
+    // Copies first (while the slot loads): the views may point into these very arrays.
+    std::string c(cue);
+    std::string a(answer);
+    const int found =
+        pairIndex_[k].FindOrStore(hash, static_cast<std::uint32_t>(cues.size()),
+                                  [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
+    if (found != -1) {
+        return false;
+    }
+    cues.push_back(std::move(c));
+    answers.push_back(std::move(a));
+    return true;
+}
+
 void Mind::AppendToList(ListKind kind, std::string element) {
     StringList& list = MutableList(kind);
     const std::size_t k = Index(kind);
@@ -194,11 +221,80 @@ bool Mind::ListContains(ListKind kind, std::string_view element) const {
                               [&](std::uint32_t q) { return list[q] == element; }) >= 0;
 }
 
+bool Mind::AppendToListIfNew(ListKind kind, std::string_view element) {
+    const std::size_t k = Index(kind);
+    if (!listIndexBuilt_[k]) {
+        BuildListIndex(kind);
+    }
+    StringList& list = MutableList(kind);
+    const std::uint64_t hash = PositionIndex::Hash(element);
+    listIndex_[k].Prefetch(hash);
+    std::string e(element);
+    const int found = listIndex_[k].FindOrStore(hash, static_cast<std::uint32_t>(list.size()),
+                                                [&](std::uint32_t q) { return list[q] == e; });
+    if (found != -1) {
+        return false;
+    }
+    list.push_back(std::move(e));
+    return true;
+}
+
+// The entries are those of MakeIndexEntry on each sentence that SplitSentences
+// gives, in its order (last sentence first). The sentences are cut here in
+// place, by the same rule, so loading makes no temporary list and no
+// temporary copy of each sentence: a mind file holds hundreds of thousands of
+// cues.
 void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
-    StringList sentences;
-    SplitSentences(cue, sentences);
-    for (const std::string& s : sentences) {
-        m_sentenceIndex.push_back(MakeIndexEntry(s, pairNumber));
+    // Each sentence as the position of its first character and of its mark;
+    // a cue seldom has more than a few, so they usually stay on the stack.
+    struct Sentence {
+        std::size_t begin;
+        std::size_t mark;
+    };
+    Sentence onStack[16];
+    std::vector<Sentence> onHeap;
+    std::size_t count = 0;
+    std::size_t start = 0;  // where the current sentence began
+    for (std::size_t i = 0; i < cue.size(); ++i) {
+        const char c = cue[i];
+        if (c != '.' && c != '?' && c != '!') {
+            continue;
+        }
+        std::size_t begin = start;
+        while (begin < i && cue[begin] == ' ') {
+            ++begin;
+        }
+        start = i + 1;
+        if (i == begin) {
+            continue;  // a mark alone is too short to be a sentence
+        }
+        if (count < std::size(onStack)) {
+            onStack[count] = {begin, i};
+        } else {
+            if (onHeap.empty()) {
+                onHeap.assign(onStack, onStack + count);
+            }
+            onHeap.push_back({begin, i});
+        }
+        ++count;
+    }
+    if (count == 0) {
+        return;
+    }
+    const Sentence* sentences = onHeap.empty() ? onStack : onHeap.data();
+
+    char digits[16];
+    const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, pairNumber);
+    const std::string_view number(digits, static_cast<std::size_t>(last - digits));
+    for (std::size_t n = count; n-- > 0;) {  // last sentence first
+        const Sentence& s = sentences[n];
+        std::string entry;
+        entry.reserve(s.mark - s.begin + 2 + number.size());
+        entry.append(cue.substr(s.begin, s.mark - s.begin));
+        entry.push_back(' ');
+        entry.append(number);
+        entry.push_back(cue[s.mark]);
+        m_sentenceIndex.push_back(std::move(entry));
     }
 }
 
@@ -226,15 +322,19 @@ std::size_t Mind::RecordCount() const {
 }
 
 std::string MakeIndexEntry(std::string_view sentence, int pairNumber) {
-    const std::string number = " " + std::to_string(pairNumber);
-    if (sentence.empty()) {
-        return number;
-    }
+    char digits[16];
+    const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, pairNumber);
+    const std::string_view number(digits, static_cast<std::size_t>(last - digits));
     std::string entry;
-    entry.reserve(sentence.size() + number.size());
-    entry.append(sentence.substr(0, sentence.size() - 1));
+    entry.reserve(sentence.size() + number.size() + 1);
+    if (!sentence.empty()) {
+        entry.append(sentence.substr(0, sentence.size() - 1));
+    }
+    entry.push_back(' ');
     entry.append(number);
-    entry.push_back(sentence.back());
+    if (!sentence.empty()) {
+        entry.push_back(sentence.back());
+    }
     return entry;
 }
 

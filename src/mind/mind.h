@@ -59,10 +59,17 @@ class Mind {
     // Last position of the pair in that kind's arrays, or -1 (hash lookup).
     int FindPair(PairKind kind, std::string_view cue, std::string_view answer) const;
 
+    // Appends the pair unless that kind's arrays already hold it (FindPair
+    // and AppendPair in one hash lookup); true when it was appended.
+    bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer);
+
     // Appends an element to a tagged list without looking.
     void AppendToList(ListKind kind, std::string element);
     // True when the list holds the element (hash lookup).
     bool ListContains(ListKind kind, std::string_view element) const;
+
+    // Appends the element unless the list holds it already; true when appended.
+    bool AppendToListIfNew(ListKind kind, std::string_view element);
 
     // Appends the index entries of a plain cue with its pair number: one
     // MakeIndexEntry per sentence of SplitSentences, in the order returned.

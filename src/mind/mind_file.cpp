@@ -43,17 +43,18 @@ bool HasBrackets(std::string_view line, char open, char close) {
 }
 
 void AddToList(Mind& mind, ListKind kind, std::string_view element, bool dupCheck) {
-    if (dupCheck && mind.ListContains(kind, element)) {
-        return;
+    if (dupCheck) {
+        mind.AppendToListIfNew(kind, element);
+    } else {
+        mind.AppendToList(kind, std::string(element));
     }
-    mind.AppendToList(kind, std::string(element));
 }
 
 // Adds a pair; true when it was added.
 bool AddPair(Mind& mind, PairKind kind, std::string_view cue, std::string_view answer,
              bool dupCheck) {
-    if (dupCheck && mind.FindPair(kind, cue, answer) != -1) {
-        return false;
+    if (dupCheck) {
+        return mind.AppendPairIfNew(kind, cue, answer);
     }
     mind.AppendPair(kind, std::string(cue), std::string(answer));
     return true;

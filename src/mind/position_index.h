@@ -60,6 +60,34 @@ class PositionIndex {
         ++count_;
     }
 
+    // When a stored position q has the key (equal(q) holds), returns q and
+    // changes nothing; otherwise records pos for the key and returns -1.
+    template <class Equal>
+    int FindOrStore(std::uint64_t hash, std::uint32_t pos, Equal equal) {
+        if ((count_ + 1) * 4 > slots_.size() * 3) {
+            Grow();
+        }
+        const std::uint32_t tag = Tag(hash);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Home(tag);
+        for (; slots_[i].posPlus1 != 0; i = (i + 1) & mask) {
+            if (slots_[i].tag == tag && equal(slots_[i].posPlus1 - 1)) {
+                return static_cast<int>(slots_[i].posPlus1 - 1);
+            }
+        }
+        slots_[i] = Slot{tag, pos + 1};
+        ++count_;
+        return -1;
+    }
+
+    // Starts loading the slot a lookup of this hash begins at, so that work
+    // done before the lookup hides the memory latency.
+    void Prefetch(std::uint64_t hash) const {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[Home(Tag(hash))]);
+        }
+    }
+
     // Makes room for n keys without growing.
     void Reserve(std::size_t n);
     // Forgets everything and gives the memory back.

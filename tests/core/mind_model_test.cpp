@@ -47,10 +47,20 @@ TEST(MindFindPair, HashLookupsAgreeWithLinearScansThroughEveryOperation) {
         const PairKind pk = kAllPairKinds[rng() % 5];
         const ListKind lk = kAllListKinds[rng() % 5];
         const unsigned op = rng() % 100;
-        if (op < 40) {
+        if (op < 25) {
             mind.AppendPair(pk, pick(), pick());
-        } else if (op < 60) {
+        } else if (op < 35) {
             mind.AppendToList(lk, pick());
+        } else if (op < 50) {
+            const std::string c = pick(), a = pick();
+            const int before = FindPair(c, a, mind.Cues(pk), mind.Answers(pk));
+            const std::size_t size = mind.Cues(pk).size();
+            ASSERT_EQ(mind.AppendPairIfNew(pk, c, a), before == -1) << "step " << step;
+            ASSERT_EQ(mind.Cues(pk).size(), size + (before == -1 ? 1 : 0));
+        } else if (op < 60) {
+            const std::string e = pick();
+            const bool known = FindExact(e, mind.List(lk)) != -1;
+            ASSERT_EQ(mind.AppendToListIfNew(lk, e), !known) << "step " << step;
         } else if (op < 63) {
             mind.Stir();
         } else if (op == 63) {
@@ -110,6 +120,27 @@ TEST(MindIndexEntries, NumberGoesBeforeTheMarkLastSentenceFirst) {
             expected.push_back(Cp(e));
         }
         EXPECT_EQ(mind.sentenceIndex(), expected) << c.cue;
+    }
+}
+
+// The index entries are those of SplitSentences and MakeIndexEntry, for any text.
+TEST(MindIndexEntries, AgreeWithSplitSentencesOnRandomText) {
+    std::mt19937 rng(99);
+    const char alphabet[] = {' ', ' ', '.', '?', '!', 'a', 'b', '\xE4'};
+    Mind mind;
+    StringList expected = {};
+    for (int n = 0; n < 3000; ++n) {
+        std::string text(rng() % 12, ' ');
+        for (char& c : text) {
+            c = alphabet[rng() % sizeof alphabet];
+        }
+        StringList sentences;
+        SplitSentences(text, sentences);
+        for (const std::string& s : sentences) {
+            expected.push_back(MakeIndexEntry(s, n));
+        }
+        mind.AddIndexEntries(text, n);
+        ASSERT_EQ(mind.sentenceIndex(), expected) << "text '" << text << "'";
     }
 }
 

@@ -315,6 +315,12 @@ class ChatDlgTest : public QObject {
         QCOMPARE(selected, 1);
         QVERIFY(countBlue(1) > 10);
         QCOMPARE(countBlue(0), 0);
+
+        // Enter sends the line with the focus in the list as well.
+        dlg->input()->setText(QStringLiteral("Как дела?"));
+        dlg->transcriptView()->setFocus();
+        QTest::keyClick(dlg->transcriptView(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(Lines(*dlg).mid(2), (QStringList{"Как дела?", "Хорошо."}));
     }
 
     void correctionReplacesTheBotLine() {

@@ -14,6 +14,7 @@
 
 #include "app/chat_session.h"
 #include "fake_shell.h"
+#include "gui/color_list_box.h"
 #include "gui/settings_dlg.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -234,7 +235,7 @@ class SettingsDlgTest : public QObject {
                  QStringLiteral("Тараруна (щелкните здесь дважды, чтобы изменить этот цвет)"));
         emit list->itemActivated(list->item(1));
         QCOMPARE(offered, tn3::Colour{16711680});
-        QCOMPARE(list->item(1)->data(Qt::UserRole).toUInt(), 0x00FF00u);
+        QCOMPARE(list->item(1)->data(tn3::gui::TranscriptModel::kColourRole).toUInt(), 0x00FF00u);
         QCOMPARE(t.GetColour(1), tn3::Colour{16711680});  // nothing before OK
         dlg.accept();
         QCOMPARE(t.GetColour(0), tn3::Colour{0});

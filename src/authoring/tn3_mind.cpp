@@ -1,0 +1,198 @@
+// tn3-mind: a tool for the authors of knowledge bases.
+//
+//   tn3-mind stats FILE       counts per record kind, duplicates, index entries
+//   tn3-mind lint FILE        records that can never match or always match;
+//                             exit status 1 when an error is found
+//   tn3-mind why FILE LINE    which strategy answers LINE as the first line of a
+//                             dialog, from which record, and why (settings from
+//                             tn3.ini beside the executable, defaults without it)
+//
+// Files are read as Windows-1251; LINE and all output are UTF-8.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/cascade.h"
+#include "engine/explain.h"
+#include "mind/mind_lint.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "text/cp1251.h"
+#include "text/file_io.h"
+
+namespace {
+
+using tn3::Cp1251ToUtf8;
+
+int Usage() {
+    std::cerr << "usage: tn3-mind stats FILE\n"
+                 "       tn3-mind lint FILE\n"
+                 "       tn3-mind why FILE LINE\n";
+    return 2;
+}
+
+bool ReadMindFile(const std::filesystem::path& path, std::string* content) {
+    if (!tn3::Env::Default().ReadFile(path, content)) {
+        std::cerr << "tn3-mind: cannot read " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+int Stats(const std::string& content) {
+    const tn3::MindFileMap map = tn3::MapMindContent(content, true);
+    const tn3::MindStats s = tn3::ComputeStats(map);
+    using K = tn3::RecordKind;
+    const K kinds[] = {K::Plain,    K::Round,   K::Square, K::Bar,     K::Brace,
+                       K::Question, K::Ignored, K::Escape, K::Initial, K::Thought};
+    int records = 0;
+    int loaded = 0;
+    std::printf("%-10s %8s %8s\n", "kind", "records", "loaded");
+    for (K k : kinds) {
+        const int i = static_cast<int>(k);
+        std::printf("%-10s %8d %8d\n", tn3::RecordKindName(k), s.inFile[i], s.loaded[i]);
+        records += s.inFile[i];
+        loaded += s.loaded[i];
+    }
+    std::printf("%-10s %8d %8d\n", "total", records, loaded);
+    std::printf("lines: %d\n", s.lines);
+    std::printf("skipped records (an empty line): %d\n", s.skipped);
+    std::printf("duplicates (not loaded): %d\n", s.duplicates);
+    std::printf("sentence-index entries: %d\n", s.indexEntries);
+    return 0;
+}
+
+int Lint(const std::string& content, const std::string& name) {
+    int errors = 0;
+    int warnings = 0;
+    for (const tn3::LintIssue& issue : tn3::LintMindContent(content)) {
+        std::cout << name << ":" << issue.line << ": " << (issue.error ? "error" : "warning")
+                  << ": " << Cp1251ToUtf8(issue.message) << "\n";
+        ++(issue.error ? errors : warnings);
+    }
+    std::cout << name << ": " << errors << " error(s), " << warnings << " warning(s)\n";
+    return errors > 0 ? 1 : 0;
+}
+
+// The line as the reply pipeline hands it to the strategies at the start of a
+// dialog: leading blanks removed, the closing mark added as [Dialog] AutoEnd and
+// Punctuation say, and "**" dropped (a correction with nothing to correct).
+// Empty when the pipeline would not run the strategies.
+std::string NormaliseLine(std::string line, const tn3::SettingsStore& settings, std::string* why) {
+    namespace keys = tn3::keys;
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) {
+        *why = "an empty line is not answered";
+        return {};
+    }
+    if (!tn3::EndsWithMark(line)) {
+        if (!tn3::IsOn(settings, keys::kAutoEnd)) {
+            *why = "the line has no closing mark and [Dialog] AutoEnd is off: it is refused";
+            return {};
+        }
+        line += tn3::IsOn(settings, keys::kPunctuation) ? "." : "?";
+    }
+    if (line.rfind("**", 0) == 0 && tn3::IsOn(settings, keys::kTrainingOn)) {
+        if (line.size() < 4) {
+            *why = "a line of \"**\" alone is not answered";
+            return {};
+        }
+        line.erase(0, 2);
+    }
+    return line;
+}
+
+int Why(const std::string& content, const std::filesystem::path& iniPath,
+        const std::string& utf8Line) {
+    namespace keys = tn3::keys;
+    const tn3::SettingsStore settings(iniPath);
+    const bool dupCheck = tn3::Get(settings, keys::kDupCheck) != 0;
+    const tn3::MindFileMap map = tn3::MapMindContent(content, dupCheck);
+    int wordsMin = tn3::Get(settings, keys::kWordsMin);
+    if (wordsMin < 1) {
+        wordsMin = 2;
+    }
+    std::string refusal;
+    const std::string line = NormaliseLine(tn3::Utf8ToCp1251(utf8Line), settings, &refusal);
+    std::cout << "settings: " << iniPath.string()
+              << (std::filesystem::exists(iniPath) ? "" : " (absent: defaults)") << "\n";
+    if (line.empty()) {
+        std::cout << refusal << "\n";
+        return 0;
+    }
+    std::cout << "line: \"" << Cp1251ToUtf8(line) << "\"\n";
+    tn3::StringList history;
+    const tn3::StringList none;
+    tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+    const tn3::CascadeResult result = tn3::RunCascade(ctx, settings, line);
+    std::cout << "strategy: " << tn3::StrategyName(result.strategy) << "\n";
+    tn3::CascadeResult shown = result;
+    if (shown.strategy == tn3::Strategy::None) {
+        shown.reply = tn3::NotClearLine(settings);
+    }
+    tn3::ExplainInput in{map.mind, line, shown, wordsMin, nullptr, {}};
+    in.locate = [&map](tn3::Strategy s, int position) -> std::string {
+        using S = tn3::Strategy;
+        int fileLine = 0;
+        switch (s) {
+            case S::Entires:
+            case S::MainWords:
+                fileLine = map.LineOf(tn3::PairKind::Plain, position);
+                break;
+            case S::Sentences:
+                fileLine = map.LineOf(tn3::PairKind::Square, position);
+                break;
+            case S::KeyWords:
+                fileLine = map.LineOf(tn3::PairKind::Round, position);
+                break;
+            case S::Stems:
+                fileLine = map.LineOf(tn3::PairKind::Bar, position);
+                break;
+            case S::SpecWords:
+                fileLine = map.LineOf(tn3::PairKind::Brace, position);
+                break;
+            case S::Escapes:
+                fileLine = map.LineOf(tn3::ListKind::Escapes, position);
+                break;
+            case S::Initials:
+                fileLine = map.LineOf(tn3::ListKind::Initials, position);
+                break;
+            default:
+                break;
+        }
+        return fileLine > 0 ? "line " + std::to_string(fileLine) : std::string();
+    };
+    for (const std::string& l : tn3::ExplainAnswer(in)) {
+        std::cout << Cp1251ToUtf8(l) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2) {
+        return Usage();
+    }
+    std::string content;
+    if (args[0] == "stats" && args.size() == 2) {
+        return ReadMindFile(args[1], &content) ? Stats(content) : 2;
+    }
+    if (args[0] == "lint" && args.size() == 2) {
+        return ReadMindFile(args[1], &content) ? Lint(content, args[1]) : 2;
+    }
+    if (args[0] == "why" && args.size() == 3) {
+        if (!ReadMindFile(args[1], &content)) {
+            return 2;
+        }
+        // Settings come from the executable's own directory, as the chat finds them.
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+        const std::filesystem::path exeDir = ec ? std::filesystem::path(".") : exe.parent_path();
+        return Why(content, exeDir / tn3::kSettingsFileName, args[2]);
+    }
+    return Usage();
+}

@@ -1,0 +1,144 @@
+// The cascade with its switches read from a settings file, and the small text
+// steps of a turn (closing mark, smile).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "engine/cascade.h"
+#include "engine_bot.h"
+
+namespace tn3::testing {
+namespace {
+
+class EngineCascade : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tn3_engine_cascade_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path Ini() const { return dir_ / "tn3.ini"; }
+    void WriteIni(const std::string& content) const {
+        std::ofstream(Ini(), std::ios::binary | std::ios::trunc) << content;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(EngineCascade, SwitchesChooseTheStrategy) {
+    struct Case {
+        const char* ini;
+        const char* expected;
+        Strategy strategy;
+        int record;
+    };
+    const Case cases[] = {
+        {"", "Целиком.", Strategy::Entires, 1},
+        {"[Search]\nEntires=2\n", "Главные.", Strategy::MainWords, 0},
+        {"[Search]\nEntires=0\nSentences=1\n", "Квадрат.", Strategy::Sentences, 0},
+        {"[Search]\nEntires=0\nMainWords=0\n", "Учёба.", Strategy::Trained, 0},
+        {"[Search]\nEntires=0\nMainWords=0\n[Training]\nUseNow=2\n", "Круг.", Strategy::KeyWords,
+         0},
+        {"[Search]\nEntires=0\nMainWords=0\n[Training]\nOn=0\nUseNow=1\n", "Круг.",
+         Strategy::KeyWords, 0},
+        {"[Search]\nEntires=0\nMainWords=0\nKeyWords=0\n[Training]\nOn=0\n", "Скобка.",
+         Strategy::SpecWords, 0},
+        {"[Search]\nEntires=0\nMainWords=0\nKeyWords=0\nStems=1\n[Training]\nOn=0\n", "Черта.",
+         Strategy::Stems, 0},
+        {"[Search]\nEntires=0\nMainWords=0\nKeyWords=0\nSpecWords=0\n[Training]\nOn=0\n", "Уход.",
+         Strategy::Escapes, 0},
+        {"[Search]\nEntires=0\nMainWords=0\nKeyWords=0\nSpecWords=0\nEscapes=-1\n"
+         "[Training]\nOn=0\n",
+         "Здравствуй.", Strategy::Initials, 0},
+        {"[Search]\nEntires=0\nSentences=0\nMainWords=0\nKeyWords=0\nStems=0\nSpecWords=0\n"
+         "Escapes=0\nInitials=0\n[Training]\nOn=0\n",
+         "", Strategy::None, -1},
+    };
+    // Every strategy has an answer for this line; the switches decide who speaks.
+    SettingsStore settings(Ini());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(c.ini);  // the same store sees every new file content
+        Bot bot{" <IGNORED>", "привет",     "Как твои дела?", "Главные.", "Привет. Как твои дела?",
+                "Целиком.",   " [Привет.]", "Квадрат.",       " (дела?)", "Круг.",
+                " |тво|",     "Черта.",     " {привет.}",     "Скобка.",  " <ESCAPE>",
+                "Уход.",      " <INITIAL>", "Здравствуй."};
+        bot.Teach("Как мои дела?", "Учёба.");
+        const CascadeResult r = RunCascade(bot.ctx, settings, U("Привет. Как твои дела?"));
+        EXPECT_EQ(Cp1251ToUtf8(r.reply), c.expected);
+        EXPECT_EQ(r.strategy, c.strategy) << StrategyName(r.strategy);
+        EXPECT_EQ(r.record, c.record);
+    }
+}
+
+TEST_F(EngineCascade, EscapesThenInitialsThenNothing) {
+    Bot bot{" <ESCAPE>", "Давай о другом.", " <ESCAPE>", "Не знаю.", " <INITIAL>", "Привет!"};
+    SettingsStore settings(Ini());  // no file: every default
+    const std::string line = U("Абракадабра.");
+    for (const char* expected : {"Давай о другом.", "Не знаю.", "Привет!", ""}) {
+        const CascadeResult r = RunCascade(bot.ctx, settings, line);
+        EXPECT_EQ(Cp1251ToUtf8(r.reply), expected);
+        bot.history.push_back(r.reply);
+    }
+    // The cascade itself never empties the history; the pipeline does.
+    EXPECT_EQ(bot.history.size(), 4u);
+}
+
+TEST_F(EngineCascade, RefusedAnswerMovesOnToTheNextStrategy) {
+    Bot bot{"Как дела?", "Хорошо.", " (дела?)", "Нормально."};
+    SettingsStore settings(Ini());
+    const std::string line = U("Как дела?");
+    CascadeResult r = RunCascade(bot.ctx, settings, line);
+    EXPECT_EQ(r.strategy, Strategy::Entires);
+    bot.history.push_back(r.reply);
+    r = RunCascade(bot.ctx, settings, line);
+    EXPECT_EQ(Cp1251ToUtf8(r.reply), "Нормально.");
+    EXPECT_EQ(r.strategy, Strategy::KeyWords);
+}
+
+TEST(EngineTurnText, EndsWithMark) {
+    EXPECT_TRUE(EndsWithMark("a."));
+    EXPECT_TRUE(EndsWithMark("?"));
+    EXPECT_TRUE(EndsWithMark(U("Да!")));
+    EXPECT_FALSE(EndsWithMark(""));
+    EXPECT_FALSE(EndsWithMark("a. "));
+    EXPECT_FALSE(EndsWithMark(U("Привет")));
+    EXPECT_FALSE(EndsWithMark("a,"));
+}
+
+TEST(EngineTurnText, FindSmileTakesTheFirstListItemInTheLine) {
+    const std::vector<std::string> defaults{":)", ":-)", ";)", ";-)", ":(", ":-("};
+    EXPECT_EQ(FindSmile(U("Привет ;-)"), defaults), ";-)");
+    EXPECT_EQ(FindSmile("a :( b :)", defaults), ":)");
+    EXPECT_EQ(FindSmile(U("Привет."), defaults), "");
+    EXPECT_EQ(FindSmile("a :)", {}), "");
+    // An empty item occurs everywhere and ends the search without a smile.
+    EXPECT_EQ(FindSmile("a :)", {"", ":)"}), "");
+    EXPECT_EQ(FindSmile("a :)", {":(", "", ":)"}), "");
+    EXPECT_EQ(FindSmile("a :(", {":(", "", ":)"}), ":(");
+}
+
+TEST(EngineTurnText, StrategyNamesAreDistinct) {
+    const Strategy all[] = {Strategy::None,      Strategy::Entires,   Strategy::Sentences,
+                            Strategy::MainWords, Strategy::Trained,   Strategy::KeyWords,
+                            Strategy::Stems,     Strategy::SpecWords, Strategy::Escapes,
+                            Strategy::Initials,  Strategy::Correction};
+    std::set<std::string> names;
+    for (Strategy s : all) {
+        names.insert(StrategyName(s));
+    }
+    EXPECT_EQ(names.size(), std::size(all));
+    EXPECT_STREQ(StrategyName(Strategy::MainWords), "main-words");
+}
+
+}  // namespace
+}  // namespace tn3::testing

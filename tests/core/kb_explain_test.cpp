@@ -1,0 +1,125 @@
+// Explanations of answers for authors: the strategy's record is found again
+// and the words that made it match are named; tn3-mind why gives file lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/cascade.h"
+#include "engine/explain.h"
+#include "engine_bot.h"
+#include "settings/settings_store.h"
+#include "text/file_io.h"
+
+namespace tn3 {
+namespace {
+
+using testing::Bot;
+using testing::U;
+
+const std::initializer_list<const char*> kMind = {
+    " <IGNORED>",       "ты",               // lines 1-2
+    " <IGNORED>",       "а",                // 3-4
+    " <QUESTION>",      "какая",            // 5-6
+    "Как твои дела?",   "Хорошо.",          // 7-8
+    " (какая погода?)", "Дождь.",           // 9-10
+    " {ты а?}",         "Я? Я программа.",  // 11-12
+    " <ESCAPE>",        "Давай о другом.",  // 13-14
+};
+
+struct ExplainCase {
+    const char* line;
+    const char* strategy;
+    std::vector<const char*> snippets;
+};
+
+class ExplainCases : public ::testing::TestWithParam<ExplainCase> {};
+
+TEST_P(ExplainCases, NamesTheRecordAndTheWords) {
+    const ExplainCase& c = GetParam();
+    Bot bot(kMind);
+    // No settings file: every switch at its default.
+    const SettingsStore settings(std::filesystem::path("/nonexistent/kb_explain/tn3.ini"));
+    const std::string line = U(c.line);
+    const CascadeResult r = RunCascade(bot.ctx, settings, line);
+    EXPECT_STREQ(StrategyName(r.strategy), c.strategy);
+    ExplainInput in{bot.mind, line, r, 2, nullptr, {}};
+    in.locate = [](Strategy, int position) { return "at " + std::to_string(position); };
+    std::string text;
+    for (const std::string& l : ExplainAnswer(in)) {
+        text += Cp1251ToUtf8(l) + "\n";
+    }
+    for (const char* s : c.snippets) {
+        EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
+    }
+    EXPECT_EQ(text.find("no longer matches"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ExplainCases,
+    ::testing::Values(
+        ExplainCase{
+            "Как твои дела?", "entires", {"answer: \"Хорошо.\"", "equals the plain cue of at 0"}},
+        ExplainCase{"А как дела у тебя?",
+                    "main-words",
+                    {"main words \"как\", \"дела\", \"у\", \"тебя\"",
+                     "index entry \"Как твои дела 0?\"", "shares 2 of them: \"как\", \"дела\""}},
+        ExplainCase{"Ну и какая сегодня погода?",
+                    "key-words",
+                    {"round cue \"какая погода?\" (at 0)", "question with a question word"}},
+        ExplainCase{"А ты?",
+                    "spec-words",
+                    {"special words \"а\", \"ты\"", "the special word \"а\"",
+                     "brace cue \"ты а?\" (at 0)"}},
+        ExplainCase{"Ля-ля.", "escapes", {"at 0 is the first escape line"}}));
+
+TEST(Explain, NegatedKindIsNamed) {
+    EXPECT_EQ(SentenceKindName(-3), "question with a question word, negated");
+    EXPECT_EQ(SentenceKindName(1), "statement");
+}
+
+#ifdef TN3_BIN_DIR
+TEST(MindTool, WhyNamesStrategyAndFileLine) {
+    const std::filesystem::path tool = std::filesystem::path(TN3_BIN_DIR) / "tn3-mind";
+    if (!std::filesystem::exists(tool)) {
+        GTEST_SKIP() << "tn3-mind is not built";
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kb_why_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir / "m.dat", std::ios::binary);
+        for (const char* l : kMind) {
+            f << U(l) << "\r\n";
+        }
+    }
+    auto why = [&](const char* line) {
+        const std::string out = (dir / "out.txt").string();
+        const std::string cmd = "\"" + tool.string() + "\" why \"" + (dir / "m.dat").string() +
+                                "\" \"" + line + "\" > \"" + out + "\" 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::string text;
+        EXPECT_TRUE(Env::Default().ReadFile(out, &text));
+        return text;
+    };
+    std::string text = why("какая погода");
+    // Without a mark the line is a statement, so the question's round cue does not
+    // answer it: the escape line does.
+    EXPECT_NE(text.find("line: \"какая погода.\""), std::string::npos) << text;
+    EXPECT_NE(text.find("strategy: escapes"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 13 is the first escape line"), std::string::npos) << text;
+
+    text = why("  Какая погода?");
+    EXPECT_NE(text.find("strategy: key-words"), std::string::npos) << text;
+    EXPECT_NE(text.find("round cue \"какая погода?\" (line 9)"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}
+#endif
+
+}  // namespace
+}  // namespace tn3

@@ -1,0 +1,251 @@
+// Checks of mind files for authors: the record map, statistics and lint.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "mind/import.h"
+#include "mind/mind_file.h"
+#include "mind/mind_lint.h"
+#include "text/cp1251.h"
+#include "text/file_io.h"
+
+namespace tn3 {
+namespace {
+
+// Joins UTF-8 lines into Windows-1251 content with CR LF line ends.
+std::string Content(const std::vector<std::string>& utf8Lines) {
+    std::string out;
+    for (const std::string& l : utf8Lines) {
+        out += Utf8ToCp1251(l) + "\r\n";
+    }
+    return out;
+}
+
+std::string ReadDataMind() {
+    std::string content;
+    EXPECT_TRUE(
+        Env::Default().ReadFile(std::filesystem::path(TN3_DATA_DIR) / "mind.dat", &content));
+    return content;
+}
+
+struct LintCase {
+    const char* what;
+    std::vector<std::string> lines;
+    int line;             // expected line of the first issue (0: no issue at all)
+    bool error;           // expected severity
+    const char* snippet;  // part of the message
+};
+
+class LintCases : public ::testing::TestWithParam<LintCase> {};
+
+TEST_P(LintCases, ReportsWithLineNumber) {
+    const LintCase& c = GetParam();
+    const std::vector<LintIssue> issues = LintMindContent(Content(c.lines));
+    if (c.line == 0) {
+        EXPECT_TRUE(issues.empty()) << c.what << ": " << Cp1251ToUtf8(issues.front().message);
+        return;
+    }
+    ASSERT_FALSE(issues.empty()) << c.what;
+    EXPECT_EQ(issues.front().line, c.line) << c.what;
+    EXPECT_EQ(issues.front().error, c.error) << c.what;
+    EXPECT_NE(Cp1251ToUtf8(issues.front().message).find(c.snippet), std::string::npos)
+        << c.what << ": " << Cp1251ToUtf8(issues.front().message);
+}
+
+const std::vector<std::string> kIgnored = {" <IGNORED>", "ты"};
+
+std::vector<std::string> WithIgnored(std::vector<std::string> lines) {
+    lines.insert(lines.begin(), kIgnored.begin(), kIgnored.end());
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snippets, LintCases,
+    ::testing::Values(
+        LintCase{
+            "clean",
+            WithIgnored({"Привет!", "Здравствуй!", " (погода?)", "Дождь.", " {ты?}", "Я?",
+                         " |погод|", "Дождь.", " [Как дела?]", "Хорошо.", " <QUESTION>", "как"}),
+            0, true, ""},
+        LintCase{"square cue without its mark",
+                 {" [Как дела]", "Хорошо."},
+                 1,
+                 true,
+                 "lacks its closing mark"},
+        LintCase{"square cue of two sentences",
+                 {" [Ну. Как дела?]", "Хорошо."},
+                 1,
+                 true,
+                 "not one sentence"},
+        LintCase{"round cue loses its last word",
+                 {" (какая погода)", "Дождь."},
+                 1,
+                 true,
+                 "last word \"погода\" is lost"},
+        LintCase{"round cue with one unclosed word",
+                 {" (погода)", "Дождь."},
+                 1,
+                 true,
+                 "matches every sentence"},
+        LintCase{"empty round cue", {" ()", "Всё."}, 1, true, "has no word"},
+        LintCase{"brace cue without any word", {" {}", "Ну."}, 1, true, "can never match"},
+        LintCase{"brace cue loses its last word", WithIgnored({" {ты}", "Я?"}), 3, true,
+                 "has no word (\"ты\" is lost"},
+        LintCase{"brace cue of no ignored word", WithIgnored({" {погода?}", "Дождь."}), 3, true,
+                 "no word of the ignored list"},
+        LintCase{"bar cue without a stem", {" ||", "Всё."}, 1, true, "has no stem"},
+        LintCase{
+            "tag with a trailing blank", {" <INITIAL> ", "Привет!"}, 1, true, "is not exactly"},
+        LintCase{"tag without its leading blank",
+                 {"<ESCAPE>", "Давай о другом."},
+                 1,
+                 true,
+                 "is not exactly"},
+        LintCase{"empty line shifts the records",
+                 {"Привет!", "Здравствуй!", "", " <INITIAL>", "Привет!", "Пока!"},
+                 3,
+                 true,
+                 "empty line"},
+        LintCase{"shifted pair: tag read as an answer",
+                 {"Привет!", " <INITIAL>", "Пока!", "Пока."},
+                 2,
+                 true,
+                 "probably shifted"},
+        LintCase{"last line without a partner",
+                 {"Привет!", "Здравствуй!", "Пока!"},
+                 3,
+                 true,
+                 "no partner"},
+        LintCase{"ignored word with a capital", {" <IGNORED>", "Ты"}, 2, true, "capital letter"},
+        LintCase{"question word with a capital", {" <QUESTION>", "Как"}, 2, true, "capital letter"},
+        LintCase{"question word of two words", {" <QUESTION>", "как же"}, 2, true, "ends words"},
+        LintCase{"plain answer repeats its cue", {"Ага!", "Ага!"}, 2, true, "repeats its cue"},
+        LintCase{
+            "round answer repeats its cue", {" (привет.)", "Привет."}, 2, true, "repeats its cue"},
+        LintCase{"plain cue without a mark", {"Привет", "Здравствуй!"}, 1, true, "can never match"},
+        LintCase{"unclosed bracket becomes a plain cue",
+                 {" (погода?", "Дождь."},
+                 1,
+                 true,
+                 "without its closer"},
+        LintCase{"command thought", {" <THOUGHT>", "#MSG Привет"}, 2, false, "command thought"}));
+
+TEST(MindMap, GivesTheFileLineOfEveryLoadedElement) {
+    // A duplicate and a skipped record do not count; the line numbers of later
+    // records stay those of the file.
+    const MindFileMap map =
+        MapMindContent(Content({"Привет!", "Здравствуй!", "Привет!", "Здравствуй!", "", "x",
+                                " (погода?)", "Дождь.", " <ESCAPE>", "Давай о другом."}),
+                       true);
+    ASSERT_EQ(map.mind.cues().size(), 1u);
+    EXPECT_EQ(map.LineOf(PairKind::Plain, 0), 1);
+    EXPECT_EQ(map.LineOf(PairKind::Round, 0), 7);
+    EXPECT_EQ(map.LineOf(ListKind::Escapes, 0), 9);
+    EXPECT_EQ(map.LineOf(PairKind::Round, 1), 0);
+
+    const MindStats s = ComputeStats(map);
+    EXPECT_EQ(s.inFile[static_cast<int>(RecordKind::Plain)], 2);
+    EXPECT_EQ(s.loaded[static_cast<int>(RecordKind::Plain)], 1);
+    EXPECT_EQ(s.duplicates, 1);
+    EXPECT_EQ(s.skipped, 1);
+    EXPECT_EQ(s.indexEntries, 1);
+    EXPECT_EQ(s.lines, 10);
+}
+
+TEST(DefaultMind, IsCleanAndLarge) {
+    const std::string content = ReadDataMind();
+    for (const LintIssue& issue : LintMindContent(content)) {
+        ADD_FAILURE() << "line " << issue.line << ": " << Cp1251ToUtf8(issue.message);
+    }
+    const MindFileMap map = MapMindContent(content, true);
+    const MindStats s = ComputeStats(map);
+    int records = 0;
+    for (int n : s.inFile) {
+        records += n;
+    }
+    EXPECT_GE(records, 1500);
+    EXPECT_EQ(s.skipped, 0);
+    // Every kind of record is used.
+    for (RecordKind k : {RecordKind::Plain, RecordKind::Round, RecordKind::Bar, RecordKind::Brace,
+                         RecordKind::Square, RecordKind::Question, RecordKind::Ignored,
+                         RecordKind::Escape, RecordKind::Initial, RecordKind::Thought}) {
+        EXPECT_GT(s.loaded[static_cast<int>(k)], 0) << RecordKindName(k);
+    }
+    // CR LF line ends throughout, no bare LF.
+    std::size_t bareLf = 0;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '\n' && (i == 0 || content[i - 1] != '\r')) {
+            ++bareLf;
+        }
+    }
+    EXPECT_EQ(bareLf, 0u);
+    // No command thought that opens programs or plays sounds.
+    for (const std::string& t : map.mind.thoughts()) {
+        EXPECT_TRUE(t.rfind("#OPEN", 0) != 0 && t.rfind("#PLAY", 0) != 0) << Cp1251ToUtf8(t);
+    }
+}
+
+#ifdef TN3_BIN_DIR
+TEST(MindTool, LintExitsNonZeroOnAnError) {
+    const std::filesystem::path tool = std::filesystem::path(TN3_BIN_DIR) / "tn3-mind";
+    if (!std::filesystem::exists(tool)) {
+        GTEST_SKIP() << "tn3-mind is not built";
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kb_lint_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "bad.dat", std::ios::binary) << Content({" [Как дела]", "Хорошо."});
+        std::ofstream(dir / "good.dat", std::ios::binary) << Content({"Привет!", "Здравствуй!"});
+    }
+    const std::string out = (dir / "out.txt").string();
+    auto run = [&](const char* file) {
+        const std::string cmd = "\"" + tool.string() + "\" lint \"" + (dir / file).string() +
+                                "\" > \"" + out + "\" 2>&1";
+        return std::system(cmd.c_str());
+    };
+    EXPECT_NE(run("bad.dat"), 0);
+    std::string text;
+    ASSERT_TRUE(Env::Default().ReadFile(out, &text));
+    EXPECT_NE(text.find("bad.dat:1: error: square cue \"Как дела\""), std::string::npos) << text;
+    EXPECT_EQ(run("good.dat"), 0);
+    std::filesystem::remove_all(dir);
+}
+#endif
+
+}  // namespace
+}  // namespace tn3
+
+namespace tn3 {
+namespace {
+
+TEST(Samples, UpdateFileIsCleanAndAddsToTheDefaultMind) {
+    const std::filesystem::path data(TN3_DATA_DIR);
+    std::string update;
+    ASSERT_TRUE(Env::Default().ReadFile(data / "holidays.bup", &update));
+    EXPECT_TRUE(LintMindContent(update).empty());
+
+    Mind mind;
+    ASSERT_TRUE(LoadMind(mind, data / "mind.dat", true));
+    const std::size_t before = mind.RecordCount();
+    ASSERT_TRUE(LoadMind(mind, data / "holidays.bup", true));
+    EXPECT_GT(mind.RecordCount(), before + 30);
+}
+
+TEST(Samples, ForeignDialogFileGivesOpeningLinesAndPairs) {
+    Mind mind;
+    ASSERT_TRUE(ImportDialogs(mind, std::filesystem::path(TN3_DATA_DIR) / "foreign-dialogs.txt"));
+    EXPECT_EQ(mind.initials().size(), 4u);
+    EXPECT_EQ(mind.cues().size(), 9u);
+    EXPECT_EQ(mind.cues().front(), Cp("Привет. Как ты?"));
+    EXPECT_EQ(mind.answers().front(), Cp("Хорошо, спасибо. А ты?"));
+}
+
+}  // namespace
+}  // namespace tn3
