@@ -3,6 +3,10 @@
 //   tn3-mind stats FILE       counts per record kind, duplicates, index entries
 //   tn3-mind lint FILE        records that can never match or always match;
 //                             exit status 1 when an error is found
+//   tn3-mind coverage FILE LINES
+//                             the share of the lines of LINES (UTF-8, one a
+//                             line) that a matching strategy answers, each as
+//                             the first line of a dialog (settings as for why)
 //   tn3-mind why FILE LINE    which strategy answers LINE as the first line of a
 //                             dialog, from which record, and why (settings from
 //                             tn3.ini beside the executable, defaults without it)
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "settings/settings_store.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
+#include "text/lines.h"
 
 namespace {
 
@@ -29,7 +35,8 @@ using tn3::Cp1251ToUtf8;
 int Usage() {
     std::cerr << "usage: tn3-mind stats FILE\n"
                  "       tn3-mind lint FILE\n"
-                 "       tn3-mind why FILE LINE\n";
+                 "       tn3-mind why FILE LINE\n"
+                 "       tn3-mind coverage FILE LINES\n";
     return 2;
 }
 
@@ -170,6 +177,51 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     return 0;
 }
 
+bool IsMatching(tn3::Strategy s) {
+    using S = tn3::Strategy;
+    return s == S::Entires || s == S::Sentences || s == S::MainWords || s == S::Trained ||
+           s == S::KeyWords || s == S::Stems || s == S::SpecWords;
+}
+
+int Coverage(const std::string& content, const std::filesystem::path& iniPath,
+             const std::string& linesUtf8) {
+    namespace keys = tn3::keys;
+    const tn3::SettingsStore settings(iniPath);
+    const tn3::MindFileMap map =
+        tn3::MapMindContent(content, tn3::Get(settings, keys::kDupCheck) != 0);
+    int wordsMin = tn3::Get(settings, keys::kWordsMin);
+    if (wordsMin < 1) {
+        wordsMin = 2;
+    }
+    int total = 0;
+    int matched = 0;
+    std::map<std::string, int> byStrategy;
+    for (const std::string& raw : tn3::SplitLines(linesUtf8)) {
+        std::string refusal;
+        const std::string line = NormaliseLine(tn3::Utf8ToCp1251(raw), settings, &refusal);
+        if (line.empty()) {
+            continue;
+        }
+        ++total;
+        tn3::StringList history;
+        const tn3::StringList none;
+        tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+        const tn3::CascadeResult r = tn3::RunCascade(ctx, settings, line);
+        ++byStrategy[tn3::StrategyName(r.strategy)];
+        if (IsMatching(r.strategy)) {
+            ++matched;
+        } else {
+            std::cout << "not matched (" << tn3::StrategyName(r.strategy) << "): " << raw << "\n";
+        }
+    }
+    for (const auto& [name, n] : byStrategy) {
+        std::cout << name << ": " << n << "\n";
+    }
+    std::printf("coverage: %d of %d lines (%.1f%%) answered by a matching strategy\n", matched,
+                total, total ? 100.0 * matched / total : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +236,7 @@ int main(int argc, char** argv) {
     if (args[0] == "lint" && args.size() == 2) {
         return ReadMindFile(args[1], &content) ? Lint(content, args[1]) : 2;
     }
-    if (args[0] == "why" && args.size() == 3) {
+    if ((args[0] == "why" || args[0] == "coverage") && args.size() == 3) {
         if (!ReadMindFile(args[1], &content)) {
             return 2;
         }
@@ -192,7 +244,15 @@ int main(int argc, char** argv) {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
         const std::filesystem::path exeDir = ec ? std::filesystem::path(".") : exe.parent_path();
-        return Why(content, exeDir / tn3::kSettingsFileName, args[2]);
+        const std::filesystem::path ini = exeDir / tn3::kSettingsFileName;
+        if (args[0] == "why") {
+            return Why(content, ini, args[2]);
+        }
+        std::string lines;
+        if (!ReadMindFile(args[2], &lines)) {
+            return 2;
+        }
+        return Coverage(content, ini, lines);
     }
     return Usage();
 }

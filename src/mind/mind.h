@@ -9,6 +9,8 @@
 // - FindPair gives the last position holding exactly that pair, or -1.
 // - ClearMind empties all sixteen arrays (and the indexes) together.
 // - Stir reorders the fifteen arrays other than the sentence index by StirArray.
+// - Lookups give exactly what a linear scan of the arrays would give. They
+//   build their index at first use, so even a const Mind must stay on one thread.
 #pragma once
 
 #include <array>

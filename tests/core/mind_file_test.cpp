@@ -194,6 +194,8 @@ TEST(MindLoad, MergeChecksAgainstWhatIsAlreadyLoaded) {
 
     Mind missing;
     EXPECT_FALSE(LoadMind(missing, dir / "nothing.dat", true));
+    EXPECT_FALSE(LoadMind(missing, dir.path(), true));  // a folder is no mind file
+    EXPECT_FALSE(LoadMind(missing, "", true));
     EXPECT_EQ(missing.RecordCount(), 0u);
 }
 
