@@ -480,6 +480,25 @@ class ChatDlgTest : public QObject {
         QCOMPARE(Setting(keys::kLeft), saved.left());
     }
 
+    void idleTicksShowThoughtsAndBringAHiddenWindowBack() {
+        WriteCp1251File(dir_->file("mind.dat"), {"Привет.", "Здравствуй!", " <THOUGHT>",
+                                                 "Интересно, какая завтра погода."});
+        dir_->WriteSettings({"[Memory]", "ThoughtsFreq=1", "[WindowMetrics]", "Left=10", "Top=20",
+                             "Right=610", "Bottom=420", "ShowCmd=0"});
+        CChatDlg dlg(dir_->path(), asker_.get());
+        QVERIFY(dlg.Start());
+        dlg.ShowRestored();
+        QVERIFY(dlg.isHidden());  // saved hidden: starts hidden
+        dlg.input()->setText(QStringLiteral("Привет"));
+        dlg.RunCommand(cmd::kGetReply);
+        // Ticks of timer 1 come quickly here; the first brings the window back.
+        dlg.shell().StartTimer(kIdleTimer, 10);
+        QTRY_VERIFY(dlg.isVisible());
+        QTRY_COMPARE(dlg.windowTitle(), QStringLiteral("Интересно, какая завтра погода."));
+        QTRY_COMPARE(dlg.windowTitle(), QStringLiteral("TAPAPYH 3.0b"));
+        dlg.close();
+    }
+
     void escRunsTheCloseSequenceAndKeepsWhatWasTaught() {
         dir_->WriteSettings({"[Dialog]", "AddToMem=1"});
         auto dlg = Open();

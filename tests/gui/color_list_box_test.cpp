@@ -126,6 +126,35 @@ class ColorListBoxTest : public QObject {
         QCOMPARE(t.GetCurSel(), -1);
     }
 
+    void anAmpersandIsShownAsTyped() {
+        // Each line is drawn as it stands: "&" is no mnemonic mark here.
+        Transcript t;
+        t.AddLine("AB", 0);
+        t.AddLine("A&B", 0);
+        t.AddLine("A&&B", 0);
+        CColorListBox view(t);
+        view.resize(200, 120);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.viewport()->grab().toImage();
+        const QColor paper = view.palette().color(QPalette::Base);
+        // The rightmost column with ink in a line: the drawn text's width.
+        auto right = [&](int row) {
+            const QRect r = view.visualRect(view.model()->index(row, 0));
+            int last = -1;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = 0; x < std::min(r.right(), shot.width()); ++x) {
+                    if (shot.pixelColor(x, y) != paper) {
+                        last = std::max(last, x);
+                    }
+                }
+            }
+            return last;
+        };
+        QVERIFY(right(1) > right(0) + 3);
+        QVERIFY(right(2) > right(1) + 3);
+    }
+
     void windows1251TextIsShownInUnicode() {
         Transcript t;
         t.AddLine("\xcf\xf0\xe8\xe2\xe5\xf2 & \xb8", 0);  // "Привет & ё"

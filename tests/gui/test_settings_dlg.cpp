@@ -216,7 +216,28 @@ class SettingsDlgTest : public QObject {
                  tn3::PathToCp1251(chat.Path("mind.dat")));
     }
 
-    void settingsNewBotColourRecoloursBotLinesOnly() {
+    void settingsNewColourRecoloursLinesOfOneSide_data() {
+        QTest::addColumn<int>("row");  // 0: the user's colour, 1: the bot's
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("before");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("user") << 0
+                              << QStringLiteral(
+                                     "Ваших   (щелкните здесь дважды, чтобы изменить этот цвет)")
+                              << 0u << "User";
+        QTest::newRow("bot") << 1
+                             << QStringLiteral(
+                                    "Тараруна (щелкните здесь дважды, чтобы изменить этот цвет)")
+                             << 16711680u << "Bot";
+    }
+
+    void settingsNewColourRecoloursLinesOfOneSide() {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(uint, before);
+        QFETCH(QString, key);
+        const tn3::Colour kGreen = 0x00FF00;
+        const tn3::Colour other = row == 0 ? 16711680 : 0;  // the side that keeps its colour
         Chat chat;
         QVERIFY(chat.session->Start());
         chat.Say("Привет.");
@@ -224,29 +245,28 @@ class SettingsDlgTest : public QObject {
         tn3::Transcript& t = chat.session->transcript();
         QCOMPARE(t.GetCount(), 4);
         CSettingsDlg dlg(*chat.session, nullptr);
-        tn3::Colour offered = 0;
+        tn3::Colour offered = 0xFFFFFFFF;
         dlg.setColourChooser([&](QWidget*, tn3::Colour* c) {
             offered = *c;
-            *c = 0x00FF00;
+            *c = kGreen;
             return true;
         });
         auto* list = Find<QListWidget>(&dlg, "colourList");
-        QCOMPARE(list->item(1)->text(),
-                 QStringLiteral("Тараруна (щелкните здесь дважды, чтобы изменить этот цвет)"));
-        emit list->itemActivated(list->item(1));
-        QCOMPARE(offered, tn3::Colour{16711680});
-        QCOMPARE(list->item(1)->data(tn3::gui::TranscriptModel::kColourRole).toUInt(), 0x00FF00u);
-        QCOMPARE(t.GetColour(1), tn3::Colour{16711680});  // nothing before OK
+        QCOMPARE(list->item(row)->text(), text);
+        emit list->itemActivated(list->item(row));
+        QCOMPARE(offered, tn3::Colour{before});
+        QCOMPARE(list->item(row)->data(tn3::gui::TranscriptModel::kColourRole).toUInt(), kGreen);
+        QCOMPARE(t.GetColour(row), tn3::Colour{before});  // nothing before OK
         dlg.accept();
-        QCOMPARE(t.GetColour(0), tn3::Colour{0});
-        QCOMPARE(t.GetColour(1), tn3::Colour{0x00FF00});
-        QCOMPARE(t.GetColour(2), tn3::Colour{0});
-        QCOMPARE(t.GetColour(3), tn3::Colour{0x00FF00});
-        QCOMPARE(chat.session->botColor(), tn3::Colour{0x00FF00});
-        QCOMPARE(Raw(chat.session->settings(), "Colors", "Bot"), std::string("65280"));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(t.GetColour(i), i % 2 == row ? kGreen : other);
+        QCOMPARE(row == 0 ? chat.session->userColor() : chat.session->botColor(), kGreen);
+        QCOMPARE(Raw(chat.session->settings(), "Colors", key.toLatin1().constData()),
+                 std::string("65280"));
         // Lines said from now on take the new colour.
         chat.Say("Привет.");
-        QCOMPARE(t.GetColour(t.GetCount() - 1), tn3::Colour{0x00FF00});
+        QCOMPARE(t.GetColour(t.GetCount() - 2 + row), kGreen);
+        QCOMPARE(t.GetColour(t.GetCount() - 1 - row), other);
     }
 
     void settingsCancelledColourDialogKeepsTheColour() {
