@@ -1,0 +1,341 @@
+#include "console/console_shell.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "app/chat_session.h"
+#include "text/cp1251.h"
+
+extern char** environ;
+
+namespace tn3::console {
+
+namespace {
+
+std::string Base64(const std::string& data) {
+    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(data[i]) << 16 |
+                           static_cast<unsigned char>(data[i + 1]) << 8 |
+                           static_cast<unsigned char>(data[i + 2]);
+        out += kDigits[v >> 18 & 63];
+        out += kDigits[v >> 12 & 63];
+        out += kDigits[v >> 6 & 63];
+        out += kDigits[v & 63];
+    }
+    if (i < data.size()) {
+        unsigned v = static_cast<unsigned char>(data[i]) << 16;
+        if (i + 1 < data.size())
+            v |= static_cast<unsigned char>(data[i + 1]) << 8;
+        out += kDigits[v >> 18 & 63];
+        out += kDigits[v >> 12 & 63];
+        out += i + 1 < data.size() ? kDigits[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+volatile sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) {
+    g_interrupted = 1;
+}
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+ConsoleShell::ConsoleShell(int in_fd, std::FILE* out, bool colour_terminal)
+    : in_fd_(in_fd), out_(out), colour_(colour_terminal), input_terminal_(::isatty(in_fd) == 1) {}
+
+void ConsoleShell::Observe(const Transcript* transcript) {
+    transcript_ = transcript;
+}
+
+std::string ConsoleShell::Show(const std::string& cp1251) const {
+    if (!colour_)
+        return Cp1251ToUtf8(cp1251);
+    // Escape sequences or other control bytes taken from a line must not
+    // reach the terminal: it would obey them.
+    std::string safe = cp1251;
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F)
+            c = '?';
+    }
+    return Cp1251ToUtf8(safe);
+}
+
+void ConsoleShell::PrintColoured(const std::string& utf8, Colour colour, bool dim) {
+    std::string line;
+    if (prompt_shown_)
+        line += "\r\x1b[K";  // print over the prompt, then show it again
+    if (colour_ && (colour != 0 || dim)) {
+        line += "\x1b[";
+        if (dim)
+            line += "2";
+        if (colour != 0) {
+            if (dim)
+                line += ";";
+            line += "38;2;" + std::to_string(colour & 0xFF) + ";" +
+                    std::to_string(colour >> 8 & 0xFF) + ";" + std::to_string(colour >> 16 & 0xFF);
+        }
+        line += "m" + utf8 + "\x1b[0m\n";
+    } else {
+        line += utf8 + "\n";
+    }
+    if (prompt_shown_)
+        line += "> ";
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fflush(out_);
+}
+
+void ConsoleShell::Note(const std::string& utf8, bool dim) {
+    PrintColoured(utf8, 0, dim);
+}
+
+void ConsoleShell::Finish() {
+    if (!colour_)
+        return;
+    std::fputs("\x1b[0m\x1b]0;\x07", out_);
+    std::fflush(out_);
+}
+
+void ConsoleShell::OnLineInserted(int index) {
+    if (!transcript_)
+        return;
+    PrintColoured(Show(transcript_->GetText(index)), transcript_->GetColour(index), false);
+}
+
+void ConsoleShell::SetCaption(const std::string& text) {
+    if (!colour_)
+        return;  // piped output carries the conversation only
+    const std::string shown = Show(text);
+    std::string title = "\x1b]0;" + shown + "\x07";
+    std::fwrite(title.data(), 1, title.size(), out_);
+    if (text != kAppCaption) {
+        PrintColoured(shown, 0, true);  // a thought
+    } else {
+        std::fflush(out_);
+    }
+}
+
+void ConsoleShell::MessageBox(const std::string& text, BoxIcon) {
+    Note(Show(text));
+}
+
+void ConsoleShell::AppMessageBox(const std::string& text) {
+    Note(Show(text));
+}
+
+bool ConsoleShell::AskYesNo(const std::string& text) {
+    Note(Show(text) + (colour_ ? " (да/нет)" : ""));
+    const std::optional<std::string> answer = ReadLine();
+    return answer && IsYes(*answer);
+}
+
+std::optional<std::filesystem::path> ConsoleShell::ChooseOpenFile(const FileChoice&) {
+    std::optional<std::filesystem::path> p = std::move(pending_file_);
+    pending_file_.reset();
+    return p;
+}
+
+std::optional<std::filesystem::path> ConsoleShell::ChooseSaveFile(const FileChoice&) {
+    std::optional<std::filesystem::path> p = std::move(pending_file_);
+    pending_file_.reset();
+    return p;
+}
+
+bool ConsoleShell::SetClipboardText(const std::string& text) {
+    clipboard_ = text;
+    if (colour_) {
+        // Terminals that support it put the text on the desktop's clipboard.
+        const std::string osc = "\x1b]52;c;" + Base64(Cp1251ToUtf8(text)) + "\x07";
+        std::fwrite(osc.data(), 1, osc.size(), out_);
+    }
+    Note("(скопировано: " + Show(text) + ")", true);
+    return true;
+}
+
+void ConsoleShell::OpenDocument(const std::string& target) {
+    if (!DisplayAvailable())
+        return;
+    // The target is one argument of xdg-open; no shell sees it.
+    std::string arg = Cp1251ToUtf8(target);
+    char prog[] = "xdg-open";
+    std::vector<char*> argv = {prog, arg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    posix_spawnp(&pid, prog, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void ConsoleShell::OpenHelp() {
+    Note(HelpText());
+}
+
+void ConsoleShell::StartTimer(int id, int period_ms) {
+    const auto period = std::chrono::milliseconds(period_ms > 0 ? period_ms : 1);
+    timers_[id] = Timer{period, Clock::now() + period};
+}
+
+void ConsoleShell::StopTimer(int id) {
+    timers_.erase(id);
+}
+
+int ConsoleShell::MillisecondsToNextTick() const {
+    if (timers_.empty())
+        return -1;
+    const auto now = Clock::now();
+    auto next = timers_.begin()->second.due;
+    for (const auto& [id, t] : timers_) {
+        if (t.due < next)
+            next = t.due;
+    }
+    if (next <= now)
+        return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+    return static_cast<int>(std::min<long long>(ms + 1, 60'000));
+}
+
+void ConsoleShell::FireDueTimers() {
+    std::vector<int> due;
+    const auto now = Clock::now();
+    for (auto& [id, t] : timers_) {
+        if (t.due <= now) {
+            t.due = now + t.period;
+            due.push_back(id);
+        }
+    }
+    for (int id : due) {
+        if (ended_ || !timers_.count(id) || ticking_.count(id) || !on_tick_)
+            continue;
+        ticking_.insert(id);
+        on_tick_(id);
+        ticking_.erase(id);
+    }
+}
+
+std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
+    if (prompt && colour_ && input_terminal_) {
+        std::fputs("> ", out_);
+        std::fflush(out_);
+        prompt_shown_ = true;
+    }
+    struct PromptGone {
+        bool& shown;
+        ~PromptGone() { shown = false; }
+    } gone{prompt_shown_};
+    for (;;) {
+        const std::size_t lf = buffer_.find('\n');
+        if (lf != std::string::npos) {
+            std::string line = buffer_.substr(0, lf);
+            buffer_.erase(0, lf + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return line;
+        }
+        if (eof_) {
+            if (buffer_.empty())
+                return std::nullopt;
+            std::string line = std::move(buffer_);
+            buffer_.clear();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return line;
+        }
+        if (g_interrupted) {
+            // Ctrl+C or a request to terminate: the input ends here, and the
+            // close sequence still saves what was learned.
+            buffer_.clear();
+            eof_ = true;
+            continue;
+        }
+        pollfd p{in_fd_, POLLIN, 0};
+        const int r = ::poll(&p, 1, ended_ ? -1 : MillisecondsToNextTick());
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            eof_ = true;
+            continue;
+        }
+        if (r == 0) {
+            FireDueTimers();
+            continue;
+        }
+        char chunk[65536];
+        const ssize_t n = ::read(in_fd_, chunk, sizeof chunk);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            eof_ = true;
+            continue;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+        // Ticks fall due while a long input is being read as well.
+        if (MillisecondsToNextTick() == 0)
+            FireDueTimers();
+    }
+}
+
+void ConsoleShell::EndInputOnInterrupt() {
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a waiting poll returns at once
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+}
+
+const char* ConsoleShell::HelpText() {
+    return "Строка без \"/\" в начале — реплика; пустая строка — Enter с тем, что стоит в поле "
+           "ввода;\n"
+           "\"//текст\" — реплика, начинающаяся с \"/\"; \"**текст\" — исправить последний ответ.\n"
+           "/new            начать новый диалог\n"
+           "/load ФАЙЛ      загрузить диалог из файла\n"
+           "/save ФАЙЛ      сохранить диалог в файл\n"
+           "/add            добавить диалог в память\n"
+           "/reload         перезагрузить базу данных\n"
+           "/update ФАЙЛ    добавить обновление базы данных\n"
+           "/import ФАЙЛ    импортировать диалоги\n"
+           "/self           ответить самому себе\n"
+           "/undo           отменить свою реплику\n"
+           "/copy N         копировать реплику номер N (1 — первая)\n"
+           "/eng [ТЕКСТ]    Eng -> Рус для поля ввода\n"
+           "/rus [ТЕКСТ]    Рус -> Eng для поля ввода\n"
+           "/read           прочитать реплику из файла обмена\n"
+           "/why            какая стратегия и какая запись дали последний ответ\n"
+           "/help           этот список\n"
+           "/quit           выход (конец ввода — тоже)";
+}
+
+bool IsYes(const std::string& utf8_answer) {
+    std::string a = LowerCp1251(Utf8ToCp1251(utf8_answer));
+    const std::size_t b = a.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return false;
+    a = a.substr(b, a.find_last_not_of(" \t") - b + 1);
+    return a == "y" || a == "yes" || a == Cp("д") || a == Cp("да");
+}
+
+}  // namespace tn3::console

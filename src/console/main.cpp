@@ -1,0 +1,215 @@
+// tn3-console: the chat in a terminal, or behind a pipe.
+//
+// Lines come in on standard input as UTF-8: a line without a leading "/" is
+// typed into the input field and sent, an empty line presses Enter on the
+// field as it stands, "//..." sends the line less its first "/", and the
+// commands below run the same handlers as the window's menu. The end of input
+// closes the session as /quit does. Settings, mind file and chat log are found
+// beside the executable, as the window finds them.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "app/chat_session.h"
+#include "console/console_shell.h"
+#include "engine/cascade.h"
+#include "text/cp1251.h"
+
+namespace {
+
+using tn3::ChatSession;
+using tn3::console::ConsoleShell;
+namespace fs = std::filesystem;
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+std::string Trim(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// The PATH argument as the window's file dialog would return it: absolute,
+// relative paths taken from the current directory.
+std::optional<fs::path> ChosenPath(const std::string& arg) {
+    if (arg.empty())
+        return std::nullopt;
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(arg), ec);
+    if (ec)
+        return fs::path(arg);
+    return p;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+// Runs an open-type command: a PATH that does not exist is refused before the
+// handler runs, as the open dialog refuses it; no PATH is a cancelled choice.
+template <typename Handler>
+void OpenCommand(ConsoleShell& shell, const std::string& arg, Handler handler) {
+    std::optional<fs::path> p = ChosenPath(arg);
+    if (p && !Exists(*p)) {
+        shell.Note("Файл не найден: " + arg);
+        return;
+    }
+    shell.SetPendingFile(p);
+    handler();
+    shell.SetPendingFile(std::nullopt);
+}
+
+void Why(ChatSession& session, ConsoleShell& shell) {
+    const tn3::CascadeResult& last = session.lastAnswer();
+    if (last.reply.empty()) {
+        shell.Note("Ответа ещё не было.");
+        return;
+    }
+    std::string text = tn3::StrategyName(last.strategy);
+    if (last.record >= 0)
+        text += ", запись " + std::to_string(last.record);
+    shell.Note(text + ": " + tn3::Cp1251ToUtf8(last.reply));
+}
+
+void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, bool engToRus) {
+    if (!rest.empty())
+        shell.SetInputText(tn3::Utf8ToCp1251(rest));
+    if (engToRus) {
+        session.OnEngToRus();
+    } else {
+        session.OnRusToEng();
+    }
+    shell.Note(tn3::Cp1251ToUtf8(shell.GetInputText()));
+}
+
+void Send(ChatSession& session, ConsoleShell& shell, const std::string& utf8) {
+    shell.SetInputText(tn3::Utf8ToCp1251(utf8));
+    session.OnGetReply();
+}
+
+void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line) {
+    if (line.empty()) {
+        session.OnGetReply();
+        return;
+    }
+    if (line[0] != '/') {
+        Send(session, shell, line);
+        return;
+    }
+    if (line.size() > 1 && line[1] == '/') {
+        Send(session, shell, line.substr(1));
+        return;
+    }
+    const std::size_t space = line.find_first_of(" \t");
+    const std::string cmd =
+        line.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+    // The text after the command and one separating blank.
+    const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+    const std::string arg = Trim(rest);
+
+    if (cmd == "new") {
+        session.OnNewDialog();
+    } else if (cmd == "load") {
+        OpenCommand(shell, arg, [&] { session.OnLoadDialog(); });
+    } else if (cmd == "save") {
+        std::optional<fs::path> p = ChosenPath(arg);
+        if (p && Exists(*p) &&
+            !shell.AskYesNo(tn3::Utf8ToCp1251("Файл " + arg + " уже существует. Заменить?"))) {
+            return;
+        }
+        shell.SetPendingFile(p);
+        session.OnSaveDialog();
+        shell.SetPendingFile(std::nullopt);
+    } else if (cmd == "add") {
+        session.OnAddDialogToMemory();
+    } else if (cmd == "reload") {
+        session.OnReloadMind();
+    } else if (cmd == "update") {
+        OpenCommand(shell, arg, [&] { session.OnAddUpdate(); });
+    } else if (cmd == "import") {
+        OpenCommand(shell, arg, [&] { session.OnImportDialogs(); });
+    } else if (cmd == "self") {
+        session.SelfTalkStep();
+    } else if (cmd == "undo") {
+        session.OnUndoLine();
+    } else if (cmd == "copy") {
+        const int count = session.transcript().GetCount();
+        int n = 0;
+        try {
+            std::size_t used = 0;
+            n = std::stoi(arg, &used);
+            if (used != arg.size())
+                n = 0;
+        } catch (const std::exception&) {
+            n = 0;
+        }
+        if (n < 1 || n > count) {
+            shell.Note("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
+                       " (всего реплик: " + std::to_string(count) + ").");
+            return;
+        }
+        session.transcript().SetCurSel(n - 1);
+        session.OnCopyLine();
+    } else if (cmd == "eng") {
+        Retype(session, shell, rest, true);
+    } else if (cmd == "rus") {
+        Retype(session, shell, rest, false);
+    } else if (cmd == "read") {
+        session.OnReadExternal();
+    } else if (cmd == "why") {
+        Why(session, shell);
+    } else if (cmd == "help") {
+        shell.Note(ConsoleShell::HelpText());
+    } else if (cmd == "quit") {
+        session.OnCancel();
+    } else {
+        shell.Note("Неизвестная команда \"/" + cmd + "\". Список команд: /help");
+    }
+}
+
+}  // namespace
+
+int main() {
+    ::signal(SIGPIPE, SIG_IGN);  // a reader that went away ends nothing but its output
+    ::signal(SIGCHLD, SIG_IGN);  // programs opened for command thoughts are reaped at once
+    ConsoleShell::EndInputOnInterrupt();
+
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    ConsoleShell shell(STDIN_FILENO, stdout, terminal);
+    ChatSession session(shell, ExecutableDir());
+    shell.Observe(&session.transcript());
+    session.transcript().SetObserver(&shell);
+    shell.SetTickHandler([&session](int id) { session.OnTimer(id); });
+
+    if (!session.Start()) {
+        shell.Finish();
+        return 1;
+    }
+    if (terminal) {
+        shell.SetCaption(tn3::kAppCaption);
+        shell.Note("TAPAPYH 3.0b. Список команд: /help", true);
+    }
+    while (!session.closed()) {
+        std::optional<std::string> line = shell.ReadLine(true);
+        if (!line) {
+            session.OnCancel();
+            break;
+        }
+        RunLine(session, shell, *line);
+    }
+    shell.Finish();
+    return 0;
+}
