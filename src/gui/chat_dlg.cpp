@@ -401,8 +401,13 @@ void CChatDlg::RunCommand(int command) {
 }
 
 void CChatDlg::OpenLink(const QUrl& url) {
-    // Silent on failure, as the desktop's opener may be missing.
-    if (url.isValid() && !url.isEmpty()) {
+    // The program has no public web page: an empty address opens the bundled
+    // help instead. Silent on failure, as the desktop's opener may be missing.
+    if (url.isEmpty()) {
+        ShowHelp(this);
+        return;
+    }
+    if (url.isValid()) {
         QDesktopServices::openUrl(url);
     }
 }
