@@ -31,10 +31,13 @@ class SessionConsole : public ::testing::Test {
         WriteFileTruncating(Env::Default(), dir / "mind.dat", FileText(lines));
     }
     // Pipes the bytes in; returns the exit status, output in `out` (UTF-8).
-    int Run(const std::string& input, std::string* out) {
+    // With a pause, standard input stays open and silent that long first.
+    int Run(const std::string& input, std::string* out, const char* pause = nullptr) {
         WriteFileTruncating(Env::Default(), dir / "in.txt", input);
-        const std::string cmd =
-            "cd '" + work.string() + "' && ../tn3-console < ../in.txt > ../out.txt 2> ../err.txt";
+        const std::string feed =
+            pause ? std::string("(sleep ") + pause + "; cat ../in.txt) | " : std::string();
+        const std::string cmd = "cd '" + work.string() + "' && " + feed + "../tn3-console" +
+                                (pause ? "" : " < ../in.txt") + " > ../out.txt 2> ../err.txt";
         const int status = std::system(cmd.c_str());
         *out = ReadAll(dir / "out.txt");
         fs::remove(dir / "in.txt");
@@ -93,6 +96,18 @@ TEST_F(SessionConsole, CommandsAndSpecialLines) {
     EXPECT_EQ(U(ReadAll(work / "диалог.txt")),
               "Привет.\r\nЗдравствуй!\r\n/Привет.\r\nНе понял.\r\n");
     EXPECT_EQ(out.find("Привет.\nЗдравствуй!\n", out.rfind("Нет реплики")), std::string::npos);
+}
+
+TEST_F(SessionConsole, TimersRunWhileWaitingForInput) {
+    // The exchange timer (1 s) reads the exchange file while the program
+    // waits for a line that comes only later.
+    WriteMind(kMind);
+    WriteIni({"[External]", "Read=1", "Method=1", "TimeOut=1", "ExtFile=ext.tmp"});
+    WriteFileTruncating(Env::Default(), work / "ext.tmp", W("Привет") + "\r\n");
+    std::string out;
+    ASSERT_EQ(Run("Пока\n", &out, "2.5"), 0);
+    EXPECT_EQ(out.rfind("Привет.\nЗдравствуй!\n", 0), 0u) << out;
+    EXPECT_NE(out.find("Пока."), std::string::npos) << out;
 }
 
 TEST_F(SessionConsole, MissingMindFileEndsCleanlyWithoutWriting) {
