@@ -1,0 +1,111 @@
+// tn3-console end to end for the dialog commands: a run piped through the
+// built program in a directory of its own, then the files it leaves there
+// (chat log, mind file, saved dialog, exchange file).
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "session_fixture.h"
+
+namespace tn3::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DialogsConsole : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+    fs::path work;  // the current directory of the run, apart from the program's
+
+    void SetUp() override {
+        fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", dir / "tn3-console");
+        work = dir / "work";
+        fs::create_directory(work);
+        // Without opening lines and escapes an unknown line gets the fallback.
+        WriteFileTruncating(Env::Default(), dir / "mind.dat",
+                            FileText({"Привет.", "Здравствуй!", "Как дела?", "Хорошо."}));
+    }
+    void WriteIni(const std::vector<std::string>& lines) {
+        WriteFileTruncating(Env::Default(), dir / "tn3.ini",
+                            FileText({"[Search]", "Initials=0", "Escapes=0"}) + FileText(lines));
+    }
+    // Pipes the text in; returns the exit status, the output in `out` (UTF-8).
+    int Run(const std::string& input, std::string* out) {
+        WriteFileTruncating(Env::Default(), dir / "in.txt", input);
+        const std::string cmd =
+            "cd '" + work.string() + "' && ../tn3-console < ../in.txt > ../out.txt 2> ../err.txt";
+        const int status = std::system(cmd.c_str());
+        *out = ReadAll(dir / "out.txt");
+        EXPECT_EQ(ReadAll(dir / "err.txt"), "");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static bool Has(const std::string& text, const std::string& utf8) {
+        return text.find(W(utf8)) != std::string::npos;
+    }
+};
+
+TEST_F(DialogsConsole, DialogsReachTheChatLogTheMindFileAndADialogFile) {
+    WriteIni({"[Dialog]", "SaveToFile=1", "SelfTalk=1"});
+    std::string out;
+    ASSERT_EQ(Run("Привет\n"
+                  "/new\n"
+                  "Как дела?\n"
+                  "/add\n"
+                  "/undo\n"
+                  "Ну\n"
+                  "/save d.txt\n"
+                  "/load d.txt\n"
+                  "/self\n"
+                  "/quit\n",
+                  &out),
+              0);
+    EXPECT_NE(out.find("Текущий диалог добавлен в память."), std::string::npos) << out;
+
+    EXPECT_EQ(U(ReadAll(work / "d.txt")), "Ну.\r\nНе понял.\r\n");
+    // One record per ended dialog: at /new, at /load, at close (after self-talk).
+    EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")),
+              "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n"
+              "Ну.\r\nНе понял.\r\n <END>\r\n\r\n"
+              "Ну.\r\nНе понял.\r\nНе понял.\r\n <END>\r\n\r\n");
+    const std::string mind = ReadAll(dir / "mind.dat");
+    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nПривет.\r\n")) << U(mind);
+    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nКак дела?\r\n")) << "added by /add, kept after /undo";
+    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nНу.\r\n"));
+    // Self-talk made the bot line a cue answered by the bot's own answer.
+    EXPECT_TRUE(Has(mind, "Не понял.\r\nНе понял.\r\n"));
+    EXPECT_TRUE(Has(mind, "Как дела?\r\nХорошо.\r\n"));
+}
+
+TEST_F(DialogsConsole, UpdatesImportsRetypingAndTheExchangeFile) {
+    WriteIni({"[External]", "Read=1", "Method=0", "Write=1", "ExtFile=ext.tmp"});
+    WriteFileTruncating(Env::Default(), dir / "u.bup",
+                        FileText({" <THOUGHT>", "Хм.", "Ой.", "Ай."}));
+    WriteFileTruncating(Env::Default(), dir / "c.txt",
+                        FileText({"Добрый день!", "Ты кто?", "1", "Я программа.", "-----", "x"}));
+    WriteFileTruncating(Env::Default(), work / "ext.tmp", FileText({"Привет", "Пока"}));
+    std::string out;
+    ASSERT_EQ(Run("/update ../u.bup\n"
+                  "/import ../c.txt\n"
+                  "/eng ghbdtn\n"
+                  "/read\n"
+                  "/quit\n",
+                  &out),
+              0);
+    EXPECT_NE(out.find("Обновление добавлено в память!"), std::string::npos) << out;
+    EXPECT_NE(out.find("Диалоги Colloquixа добавлены в память!"), std::string::npos) << out;
+    EXPECT_NE(out.find("привет\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Привет.\nЗдравствуй!\n"), std::string::npos) << out;
+    EXPECT_EQ(U(ReadAll(work / "ext.tmp")), "Здравствуй!");
+
+    const std::string mind = ReadAll(dir / "mind.dat");
+    EXPECT_TRUE(Has(mind, " <THOUGHT>\r\nХм.\r\n")) << U(mind);
+    EXPECT_TRUE(Has(mind, "Ой.\r\nАй.\r\n"));
+    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nДобрый день!\r\n"));
+    EXPECT_TRUE(Has(mind, "Ты кто?\r\nЯ программа.\r\n"));
+    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nx\r\n"));
+}
+
+}  // namespace
+}  // namespace tn3::testing
