@@ -153,6 +153,7 @@ void ChatSession::OnGetReply() {
 
     if (d.m_reply.empty()) {
         SearchContext ctx{m_mind, d.m_replyHistory, d.m_trainCues, d.m_trainAnswers, m_wordsMin};
+        m_lastLine = input;
         m_lastAnswer = RunCascade(ctx, settings_, input);
         d.m_reply = m_lastAnswer.reply;
     }

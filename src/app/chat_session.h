@@ -24,7 +24,7 @@ namespace tn3 {
 inline constexpr const char* kAppCaption = "TAPAPYH 3.0b";
 
 class ChatSession {
-public:
+  public:
     // exeDir: the directory holding the executable; the settings file
     // "tn3.ini" and the default mind file and chat log are looked up there.
     ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env = Env::Default());
@@ -75,9 +75,11 @@ public:
     bool mindLoaded() const { return m_mindLoaded; }
     // Which strategy and record gave the last answer (for authors).
     const CascadeResult& lastAnswer() const { return m_lastAnswer; }
+    // The line as the cascade saw it for the last answer (normalised).
+    const std::string& lastLine() const { return m_lastLine; }
     int wordsMin() const { return m_wordsMin; }
 
-private:
+  private:
     // Knowledge-base steps shared by start, reload, new dialog and updates.
     // LoadMind reads [Basic] DupCheck; on failure it shows the message and, when
     // closeOnFailure, runs the close sequence.
@@ -119,6 +121,7 @@ private:
     bool m_mindEmptied = false;
     bool closed_ = false;
     CascadeResult m_lastAnswer;
+    std::string m_lastLine;
 };
 
 }  // namespace tn3

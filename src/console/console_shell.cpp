@@ -177,6 +177,11 @@ void ConsoleShell::OpenDocument(const std::string& target) {
         return;
     // The target is one argument of xdg-open; no shell sees it.
     std::string arg = Cp1251ToUtf8(target);
+    if (arg.empty())
+        return;
+    // A relative file name that begins with "-" would read as an option.
+    if (arg.front() == '-')
+        arg.insert(0, "./");
     char prog[] = "xdg-open";
     std::vector<char*> argv = {prog, arg.data(), nullptr};
     posix_spawn_file_actions_t actions;

@@ -18,6 +18,7 @@
 #include "app/chat_session.h"
 #include "console/console_shell.h"
 #include "engine/cascade.h"
+#include "engine/explain.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -82,6 +83,17 @@ void Why(ChatSession& session, ConsoleShell& shell) {
     if (last.record >= 0)
         text += ", запись " + std::to_string(last.record);
     shell.Note(text + ": " + tn3::Cp1251ToUtf8(last.reply));
+    // How the record matched: the sentence, the cue and the shared words.
+    if (last.strategy == tn3::Strategy::None || last.strategy == tn3::Strategy::Correction)
+        return;
+    tn3::ExplainInput in{session.mind(),
+                         session.lastLine(),
+                         last,
+                         session.wordsMin(),
+                         &session.dialog().m_trainCues,
+                         {}};
+    for (const std::string& line : tn3::ExplainAnswer(in))
+        shell.Note("  " + tn3::Cp1251ToUtf8(line));
 }
 
 void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, bool engToRus) {
