@@ -71,7 +71,7 @@ const char* StrategyName(Strategy s) {
         case Strategy::Stems:
             return "stems";
         case Strategy::SpecWords:
-            return "spec-words";
+            return "special-words";
         case Strategy::Escapes:
             return "escapes";
         case Strategy::Initials:

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "key-words",
                     {"round cue \"какая погода?\" (at 0)", "question with a question word"}},
         ExplainCase{"А ты?",
-                    "spec-words",
+                    "special-words",
                     {"special words \"а\", \"ты\"", "the special word \"а\"",
                      "brace cue \"ты а?\" (at 0)"}},
         ExplainCase{"Ля-ля.", "escapes", {"at 0 is the first escape line"}}));
