@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "conversation/output.h"
+#include "external/exchange_file.h"
 #include "mind/mind_file.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
@@ -180,7 +181,7 @@ void ChatSession::OutputReply(std::string userLine, std::string reply, bool corr
     // The exchange file gets the answer without the smile; a file that cannot
     // be written is skipped silently, the exchange is shown all the same.
     if (IsOn(settings_, keys::kWrite)) {
-        WriteFileTruncating(env_, ExchangeFilePath(settings_), m_dialog.m_reply);
+        WriteExchangeFile(env_, ExchangeFilePath(settings_), m_dialog.m_reply);
     }
     m_dialog.m_input.clear();
     shell_.SetInputText(m_dialog.m_input);

@@ -59,13 +59,24 @@ bool Exists(const fs::path& p) {
     return fs::exists(p, ec);
 }
 
+bool IsPlainFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
 // Runs an open-type command: a PATH that does not exist is refused before the
 // handler runs, as the open dialog refuses it; no PATH is a cancelled choice.
+// A folder, pipe or device is refused as well: the open dialog never returns
+// one, and reading a pipe would wait for ever, a device perhaps never end.
 template <typename Handler>
 void OpenCommand(ConsoleShell& shell, const std::string& arg, Handler handler) {
     std::optional<fs::path> p = ChosenPath(arg);
     if (p && !Exists(*p)) {
         shell.Note("Файл не найден: " + arg);
+        return;
+    }
+    if (p && !IsPlainFile(*p)) {
+        shell.Note("Это не файл: " + arg);
         return;
     }
     shell.SetPendingFile(p);

@@ -1,6 +1,7 @@
 // tn3-console end to end for the dialog commands: a run piped through the
 // built program in a directory of its own, then the files it leaves there
 // (chat log, mind file, saved dialog, exchange file).
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -35,7 +36,8 @@ class DialogsConsole : public ::testing::Test {
     int Run(const std::string& input, std::string* out) {
         WriteFileTruncating(Env::Default(), dir / "in.txt", input);
         const std::string cmd =
-            "cd '" + work.string() + "' && ../tn3-console < ../in.txt > ../out.txt 2> ../err.txt";
+            "cd '" + work.string() +
+            "' && timeout -k 5 60 ../tn3-console < ../in.txt > ../out.txt 2> ../err.txt";
         const int status = std::system(cmd.c_str());
         *out = ReadAll(dir / "out.txt");
         EXPECT_EQ(ReadAll(dir / "err.txt"), "");
@@ -105,6 +107,28 @@ TEST_F(DialogsConsole, UpdatesImportsRetypingAndTheExchangeFile) {
     EXPECT_TRUE(Has(mind, " <INITIAL>\r\nДобрый день!\r\n"));
     EXPECT_TRUE(Has(mind, "Ты кто?\r\nЯ программа.\r\n"));
     EXPECT_TRUE(Has(mind, " <INITIAL>\r\nx\r\n"));
+}
+
+TEST_F(DialogsConsole, OpenCommandsRefuseFoldersAndPipes) {
+    WriteIni({"[Dialog]", "SaveToFile=1"});
+    fs::create_directory(work / "folder");
+    ASSERT_EQ(mkfifo((work / "pipe").c_str(), 0600), 0);
+    std::string out;
+    ASSERT_EQ(Run("Привет\n"
+                  "/load folder\n"
+                  "/load pipe\n"
+                  "/update pipe\n"
+                  "/import pipe\n"
+                  "/quit\n",
+                  &out),
+              0);
+    std::size_t notes = 0;
+    for (std::size_t at = out.find("Это не файл: "); at != std::string::npos;
+         at = out.find("Это не файл: ", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, 4u) << out;
+    // Nothing else happened: the dialog was logged once, at close.
+    EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")), "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n");
 }
 
 }  // namespace

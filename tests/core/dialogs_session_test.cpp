@@ -1,7 +1,10 @@
 // The dialog commands, timers, exchange file, updates and imports through
 // ChatSession and the fake Shell: each test writes a settings file and a mind
 // file into a scratch directory, starts a session there and drives it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -549,6 +552,22 @@ TEST_F(DialogsSession, TimerTwoIdleWhenReadOffOrMethodNotOne) {
         EXPECT_TRUE(shell.timer_stops.empty()) << sw;
         EXPECT_TRUE(Lines().empty()) << sw;
     }
+}
+
+TEST_F(DialogsSession, ExchangeFileThatIsAPipeIsNeitherReadNorWritten) {
+    const auto fifo = dir / "ext.tmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A reader of our own keeps a write from waiting, so one would show here.
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    Ini("[External]\nRead=1\nWrite=1\nExtFile=" + fifo.string() + "\n");
+    Begin();
+    Say("Привет.");
+    s->OnReadExternal();
+    char buf[64];
+    EXPECT_LE(::read(fd, buf, sizeof buf), 0) << "the answer went into the pipe";
+    ::close(fd);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?"}));
 }
 
 // ---- Update files and imports --------------------------------------------------
