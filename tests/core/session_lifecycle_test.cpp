@@ -202,5 +202,28 @@ TEST_F(SessionLifecycle, FailedReloadClosesWithoutSaving) {
     }
 }
 
+TEST_F(SessionLifecycle, FailedSaveOfNewDialogKeepsMainWordAnswersRight) {
+    // A save reorders the pairs before it writes. When the write fails and the
+    // program goes on, the sentence index must follow the new order, or main
+    // words would answer with the answer of another pair.
+    WriteIni({"[Search]", "Entires=0", "Escapes=0", "Initials=0"});
+    WriteMind({"Как твои дела?", "Хорошо.", "Где ты живёшь?", "В компьютере.", "Что ты любишь?",
+               "Книги."});
+    ASSERT_TRUE(Start());
+    env.fail_rename = true;
+    session->OnNewDialog();
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_FALSE(session->closed());
+    const std::vector<std::pair<std::string, std::string>> turns = {
+        {"А как дела у тебя?", "Хорошо."},
+        {"Где же ты живёшь?", "В компьютере."},
+        {"Что ты любишь читать?", "Книги."},
+    };
+    for (const auto& [line, reply] : turns) {
+        Say(line);
+        EXPECT_EQ(Lines().back(), reply) << line;
+    }
+}
+
 }  // namespace
 }  // namespace tn3::testing
