@@ -24,7 +24,24 @@ std::vector<std::string> DirEntries(const std::filesystem::path& d) {
     return names;
 }
 
-using SessionLifecycle = SessionFixture;
+// A session over the test's directory with a fake Shell and a faulty Env of
+// its own, so each round of a loop of faults starts afresh.
+struct OwnSession {
+    explicit OwnSession(const std::filesystem::path& dir) : s(sh, dir, fe) {}
+    FakeShell sh;
+    FaultEnv fe;
+    ChatSession s;
+};
+
+class SessionLifecycle : public SessionFixture {
+  protected:
+    // Writes the mind file and returns its bytes: what a failed save or a
+    // failed reload must leave on disk.
+    std::string WriteKnownMind() {
+        WriteMind(kMind);
+        return ReadAll(MindPath());
+    }
+};
 
 TEST_F(SessionLifecycle, StartWithoutSettingsUsesDefaults) {
     WriteMind(kMind);
@@ -121,11 +138,9 @@ TEST_F(SessionLifecycle, FailedSaveIsToldAndOldFileKept) {
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
-        WriteMind(kMind);
-        const std::string original = ReadAll(MindPath());
-        FakeShell sh;
-        FaultEnv fe;
-        ChatSession s(sh, dir.path(), fe);
+        const std::string original = WriteKnownMind();
+        OwnSession own(dir.path());
+        auto& [sh, fe, s] = own;
         ASSERT_TRUE(s.Start());
         f.apply(fe);
         s.OnCancel();
@@ -160,11 +175,9 @@ TEST_F(SessionLifecycle, FailedReloadClosesWithoutSaving) {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "unreadable");
         WriteIni({"[Dialog]", "AddToMem=0"});
-        WriteMind(kMind);
-        const std::string original = ReadAll(MindPath());
-        FakeShell sh;
-        FaultEnv fe;
-        ChatSession s(sh, dir.path(), fe);
+        const std::string original = WriteKnownMind();
+        OwnSession own(dir.path());
+        auto& [sh, fe, s] = own;
         ASSERT_TRUE(s.Start());
         sh.input = W("Привет");
         s.OnGetReply();
