@@ -150,6 +150,11 @@ class PosixEnv : public Env {
     }
 
     bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        // The file that takes the old one's place gets its permissions, as an
+        // overwrite in place would keep them (a private file stays private).
+        struct stat st {};
+        if (::stat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::chmod(from.c_str(), st.st_mode & 0777);
         if (::rename(from.c_str(), to.c_str()) != 0)
             return false;
         SyncDirectoryOf(to);

@@ -115,6 +115,19 @@ TEST(TextFileIo, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(ReadBytes(p), "new");
 }
 
+TEST(TextFileIo, ReplacedFileKeepsItsPermissions) {
+    // The new content takes the old file's place with the old file's
+    // permissions, as an overwrite in place would: a private mind file stays private.
+    ScratchDir dir;
+    const fs::path p = dir / "mind.dat";
+    WriteBytes(p, "old");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(p, mode);
+    ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, "new"));
+    EXPECT_EQ(ReadBytes(p), "new");
+    EXPECT_EQ(fs::status(p).permissions(), mode);
+}
+
 TEST(TextFileIo, TruncatingAndAppending) {
     ScratchDir dir;
     const fs::path p = dir / "external.tmp";
