@@ -164,6 +164,16 @@ class PosixEnv : public Env {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
     }
+
+    bool IsReadOnly(const std::filesystem::path& path) override {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            return false;
+        // No write bit at all counts for root too, as the read-only
+        // attribute does on Windows.
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+               ::access(path.c_str(), W_OK) != 0;
+    }
 };
 
 bool WriteWhole(std::unique_ptr<WritableFile> file, std::string_view data) {
@@ -183,6 +193,10 @@ Env& Env::Default() {
 
 bool WriteFileAtomically(Env& env, const std::filesystem::path& path, std::string_view data) {
     if (path.empty() || !path.has_filename())
+        return false;
+    // Renaming over a read-only file would succeed in a writable directory;
+    // the file's protection is what the user asked for.
+    if (env.IsReadOnly(path))
         return false;
     // The process id keeps two running programs apart, the counter two writes
     // of one program (each write removes or renames its own temporary file).

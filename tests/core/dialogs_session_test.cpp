@@ -95,6 +95,11 @@ struct NewDialogCase {
     bool logged;
 };
 
+// The case's name, in test listings in place of a dump of its bytes.
+void PrintTo(const NewDialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DialogsNewDialog : public DialogsSession,
                          public ::testing::WithParamInterface<NewDialogCase> {};
 
@@ -213,6 +218,10 @@ struct UndoSessionCase {
     const char* ini;
     std::size_t taughtAfter;
 };
+
+void PrintTo(const UndoSessionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsUndo : public DialogsSession, public ::testing::WithParamInterface<UndoSessionCase> {};
 
@@ -373,6 +382,10 @@ struct QuietCase {
     const char* ini;
     std::vector<std::string> thoughts;
 };
+
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsQuietTimer : public DialogsSession, public ::testing::WithParamInterface<QuietCase> {};
 

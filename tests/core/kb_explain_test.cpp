@@ -38,6 +38,11 @@ struct ExplainCase {
     std::vector<const char*> snippets;
 };
 
+// The line typed, in test listings in place of a dump of its bytes.
+void PrintTo(const ExplainCase& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
+
 class ExplainCases : public ::testing::TestWithParam<ExplainCase> {};
 
 TEST_P(ExplainCases, NamesTheRecordAndTheWords) {

@@ -42,6 +42,11 @@ struct LintCase {
     const char* snippet;  // part of the message
 };
 
+// What the case checks, in test listings in place of a dump of its bytes.
+void PrintTo(const LintCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class LintCases : public ::testing::TestWithParam<LintCase> {};
 
 TEST_P(LintCases, ReportsWithLineNumber) {
