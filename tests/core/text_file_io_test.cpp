@@ -103,16 +103,16 @@ TEST(TextFileIo, ReadOnlyFileIsNotReplaced) {
     // directory would allow a new file to be renamed over it (and for root).
     ScratchDir dir;
     const fs::path p = dir / "mind.dat";
-    Put(p, "old");
+    WriteBytes(p, "old");
     fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     FaultEnv env;  // the real file system seen through a wrapper, as the session sees it
     EXPECT_FALSE(WriteFileAtomically(Env::Default(), p, "new"));
     EXPECT_FALSE(WriteFileAtomically(env, p, "new"));
     fs::permissions(p, fs::perms::owner_all);
-    EXPECT_EQ(Slurp(p), "old");
+    EXPECT_EQ(ReadBytes(p), "old");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"mind.dat"});
     EXPECT_TRUE(WriteFileAtomically(Env::Default(), p, "new"));  // writable again
-    EXPECT_EQ(Slurp(p), "new");
+    EXPECT_EQ(ReadBytes(p), "new");
 }
 
 TEST(TextFileIo, TruncatingAndAppending) {
