@@ -58,7 +58,7 @@ class DialogsTest : public QObject {
         QTest::addColumn<QString>("message");  // empty: accepted
         const QString tooSmall =
             QStringLiteral("Чтение по таймеру не может быть меньше 1 секунды!");
-        const QString notNumber = QStringLiteral("Введите число секунд целым числом, например 5.");
+        const QString notNumber = QStringLiteral("Please enter an integer.");
         QTest::newRow("zero") << "0" << tooSmall;
         QTest::newRow("negative") << "-3" << tooSmall;
         QTest::newRow("letters") << "abc" << notNumber;
