@@ -3,6 +3,7 @@
 // The session core (start, turns, close, the knowledge base steps) lives in
 // chat_session.cpp.
 #include <string>
+#include <utility>
 
 #include "app/chat_session.h"
 #include "conversation/dialog_commands.h"
@@ -11,6 +12,7 @@
 #include "external/command_interpreter.h"
 #include "external/exchange_file.h"
 #include "mind/import.h"
+#include "mind/mind_file.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
 
@@ -63,6 +65,13 @@ void ChatSession::OnNewDialog() {
     if (SaveMindForClose()) {
         ClearMind();
         LoadMind(m_mindPath);
+    } else {
+        // The failed save has reordered the pairs all the same, so the
+        // sentence index numbers the old order: read the knowledge base back
+        // from memory as the reload would have read it from the file.
+        Mind reloaded;
+        LoadMindFromContent(reloaded, SerializeMind(m_mind), Get(settings_, keys::kDupCheck) != 0);
+        m_mind = std::move(reloaded);
     }
     m_dialog.m_replyHistory.clear();
 }

@@ -9,7 +9,8 @@
 namespace tn3::gui {
 
 CChatApp::CChatApp(int& argc, char** argv) : app_(argc, argv) {
-    QApplication::setApplicationName(QStringLiteral("tn3"));
+    // The application's name stays Qt's default, the executable's file name:
+    // it captions the program's own message boxes.
     // Qt's own texts (standard buttons, context menus, file dialogs) in Russian.
     if (qtTranslator_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

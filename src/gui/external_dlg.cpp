@@ -172,7 +172,7 @@ void CExternalDlg::accept() {
     namespace k = tn3::keys;
     int seconds = 0;
     if (!ParseSeconds(timeOut_->text(), &seconds)) {
-        warn_(this, QStringLiteral("Введите число секунд целым числом, например 5."));
+        warn_(this, QStringLiteral("Please enter an integer."));
         timeOut_->setFocus();
         timeOut_->selectAll();
         return;

@@ -150,6 +150,11 @@ class PosixEnv : public Env {
     }
 
     bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        // The file that takes the old one's place gets its permissions, as an
+        // overwrite in place would keep them (a private file stays private).
+        struct stat st {};
+        if (::stat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::chmod(from.c_str(), st.st_mode & 0777);
         if (::rename(from.c_str(), to.c_str()) != 0)
             return false;
         SyncDirectoryOf(to);
@@ -163,6 +168,16 @@ class PosixEnv : public Env {
     bool FileExists(const std::filesystem::path& path) override {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+
+    bool IsReadOnly(const std::filesystem::path& path) override {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            return false;
+        // No write bit at all counts for root too, as the read-only
+        // attribute does on Windows.
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+               ::access(path.c_str(), W_OK) != 0;
     }
 };
 
@@ -183,6 +198,10 @@ Env& Env::Default() {
 
 bool WriteFileAtomically(Env& env, const std::filesystem::path& path, std::string_view data) {
     if (path.empty() || !path.has_filename())
+        return false;
+    // Renaming over a read-only file would succeed in a writable directory;
+    // the file's protection is what the user asked for.
+    if (env.IsReadOnly(path))
         return false;
     // The process id keeps two running programs apart, the counter two writes
     // of one program (each write removes or renames its own temporary file).

@@ -41,11 +41,15 @@ public:
     virtual bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual bool RemoveFile(const std::filesystem::path& path) = 0;
     virtual bool FileExists(const std::filesystem::path& path) = 0;
+    // True when the file exists and the user has made it read-only (no write
+    // permission at all, or none for this process): it must not be replaced.
+    virtual bool IsReadOnly(const std::filesystem::path& /*path*/) { return false; }
 };
 
 // Replaces the file's content atomically: writes a temporary file beside it,
 // then renames it over the old one. On any failure the old file is left exactly
-// as it was, the temporary file is removed, and false is returned.
+// as it was, the temporary file is removed, and false is returned. A read-only
+// file is not replaced (false).
 bool WriteFileAtomically(Env& env, const std::filesystem::path& path, std::string_view data);
 
 // Creates or truncates the file and writes the data (no temporary file): for

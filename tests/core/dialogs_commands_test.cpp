@@ -2,23 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "conversation/dialog_commands.h"
+#include "dialogs_fixture.h"
 
 namespace tn3 {
 namespace {
 
-Transcript MakeTranscript(const StringList& lines) {
-    Transcript t;
-    for (const auto& l : lines)
-        t.AddLine(l, 0);
-    return t;
-}
-
-StringList Texts(const Transcript& t) {
-    StringList out;
-    for (const auto& l : t.lines())
-        out.push_back(l.text);
-    return out;
-}
+using namespace dialogtest;
 
 struct AddCase {
     const char* name;
@@ -27,6 +16,11 @@ struct AddCase {
     StringList cues;
     StringList answers;
 };
+
+// The case's name, in test listings in place of a dump of its bytes.
+void PrintTo(const AddCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsAddCases : public ::testing::TestWithParam<AddCase> {};
 
@@ -90,6 +84,10 @@ struct UndoCase {
     StringList trainCuesAfter;
     int selectedAfter;
 };
+
+void PrintTo(const UndoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsUndoCases : public ::testing::TestWithParam<UndoCase> {};
 

@@ -2,12 +2,11 @@
 // built program in a directory of its own, then the files it leaves there
 // (chat log, mind file, saved dialog, exchange file).
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "console_run.h"
 #include "session_fixture.h"
 
 namespace tn3::testing {
@@ -15,15 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogsConsole : public ::testing::Test {
+class DialogsConsole : public ConsoleRun {
   protected:
-    ScratchDir dir;
-    fs::path work;  // the current directory of the run, apart from the program's
-
     void SetUp() override {
-        fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", dir / "tn3-console");
-        work = dir / "work";
-        fs::create_directory(work);
+        ConsoleRun::SetUp();
         // Without opening lines and escapes an unknown line gets the fallback.
         WriteFileTruncating(Env::Default(), dir / "mind.dat",
                             FileText({"Привет.", "Здравствуй!", "Как дела?", "Хорошо."}));
@@ -31,17 +25,6 @@ class DialogsConsole : public ::testing::Test {
     void WriteIni(const std::vector<std::string>& lines) {
         WriteFileTruncating(Env::Default(), dir / "tn3.ini",
                             FileText({"[Search]", "Initials=0", "Escapes=0"}) + FileText(lines));
-    }
-    // Pipes the text in; returns the exit status, the output in `out` (UTF-8).
-    int Run(const std::string& input, std::string* out) {
-        WriteFileTruncating(Env::Default(), dir / "in.txt", input);
-        const std::string cmd =
-            "cd '" + work.string() +
-            "' && timeout -k 5 60 ../tn3-console < ../in.txt > ../out.txt 2> ../err.txt";
-        const int status = std::system(cmd.c_str());
-        *out = ReadAll(dir / "out.txt");
-        EXPECT_EQ(ReadAll(dir / "err.txt"), "");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     static bool Has(const std::string& text, const std::string& utf8) {
         return text.find(W(utf8)) != std::string::npos;

@@ -10,20 +10,6 @@ namespace {
 
 using namespace dialogtest;
 
-Transcript MakeTranscript(const StringList& lines) {
-    Transcript t;
-    for (const auto& l : lines)
-        t.AddLine(l, 0);
-    return t;
-}
-
-StringList Texts(const Transcript& t) {
-    StringList out;
-    for (const auto& l : t.lines())
-        out.push_back(l.text);
-    return out;
-}
-
 TEST(DialogsFiles, SaveWritesCrLfLinesAndReadsBack) {
     ScratchDir dir;
     const StringList lines = {Cp("Привет."), "", Cp("Как дела?"), std::string(100000, 'x')};
@@ -57,6 +43,11 @@ struct FillCase {
     StringList transcript;
     StringList history;
 };
+
+// The case's name, in test listings in place of a dump of its bytes.
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsFillCases : public ::testing::TestWithParam<FillCase> {};
 

@@ -43,6 +43,12 @@ struct GoodCase {
     std::vector<std::pair<int, int>> moves;
 };
 
+// The thought, cut short, in test listings in place of a dump of its bytes.
+void PrintTo(const GoodCase& c, std::ostream* os) {
+    constexpr std::size_t kShown = 40;
+    *os << '"' << c.thought.substr(0, kShown) << (c.thought.size() > kShown ? "...\"" : "\"");
+}
+
 class DialogsGoodThoughts : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(DialogsGoodThoughts, ReachTheShellAsOneArgument) {

@@ -25,6 +25,11 @@ struct LayoutCase {
     const char* expected;  // UTF-8
 };
 
+// The line and the direction, in test listings in place of a dump of bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << '"' << c.input << (c.engToRus ? "\" to Cyrillic" : "\" to Latin");
+}
+
 class DialogsLayoutCases : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(DialogsLayoutCases, Converts) {

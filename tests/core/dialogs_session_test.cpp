@@ -98,6 +98,11 @@ struct NewDialogCase {
     bool logged;
 };
 
+// The case's name, in test listings in place of a dump of its bytes.
+void PrintTo(const NewDialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DialogsNewDialog : public DialogsSession,
                          public ::testing::WithParamInterface<NewDialogCase> {};
 
@@ -216,6 +221,10 @@ struct UndoSessionCase {
     const char* ini;
     std::size_t taughtAfter;
 };
+
+void PrintTo(const UndoSessionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsUndo : public DialogsSession, public ::testing::WithParamInterface<UndoSessionCase> {};
 
@@ -376,6 +385,10 @@ struct QuietCase {
     const char* ini;
     std::vector<std::string> thoughts;
 };
+
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogsQuietTimer : public DialogsSession, public ::testing::WithParamInterface<QuietCase> {};
 

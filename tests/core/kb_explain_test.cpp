@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "engine/cascade.h"
 #include "engine/explain.h"
 #include "engine_bot.h"
+#include "scratch_dir.h"
 #include "settings/settings_store.h"
 #include "text/file_io.h"
 
@@ -37,6 +37,11 @@ struct ExplainCase {
     const char* strategy;
     std::vector<const char*> snippets;
 };
+
+// The line typed, in test listings in place of a dump of its bytes.
+void PrintTo(const ExplainCase& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
 
 class ExplainCases : public ::testing::TestWithParam<ExplainCase> {};
 
@@ -89,9 +94,8 @@ TEST(MindTool, WhyNamesStrategyAndFileLine) {
     if (!std::filesystem::exists(tool)) {
         GTEST_SKIP() << "tn3-mind is not built";
     }
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kb_why_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const tn3::testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     {
         std::ofstream f(dir / "m.dat", std::ios::binary);
         for (const char* l : kMind) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "mind/import.h"
 #include "mind/mind_file.h"
 #include "mind/mind_lint.h"
+#include "scratch_dir.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
 
@@ -41,6 +41,11 @@ struct LintCase {
     bool error;           // expected severity
     const char* snippet;  // part of the message
 };
+
+// What the case checks, in test listings in place of a dump of its bytes.
+void PrintTo(const LintCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class LintCases : public ::testing::TestWithParam<LintCase> {};
 
@@ -197,9 +202,8 @@ TEST(MindTool, LintExitsNonZeroOnAnError) {
     if (!std::filesystem::exists(tool)) {
         GTEST_SKIP() << "tn3-mind is not built";
     }
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kb_lint_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const tn3::testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     {
         std::ofstream(dir / "bad.dat", std::ios::binary) << Content({" [Как дела]", "Хорошо."});
         std::ofstream(dir / "good.dat", std::ios::binary) << Content({"Привет!", "Здравствуй!"});

@@ -7,20 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "core/mind_test_util.h"
 #include "mind/import.h"
 #include "mind/mind.h"
 #include "mind/mind_file.h"
 #include "text/cp1251.h"
 #include "text/lines.h"
 
+#include "fault_env.h"
+#include "file_bytes.h"
+#include "scratch_dir.h"
+
 namespace tn3 {
 namespace {
 
-using mindtest::FaultEnv;
-using mindtest::ReadBytes;
-using mindtest::ScratchDir;
-using mindtest::WriteBytes;
+using testing::FaultEnv;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
 
 std::string Crlf(const std::vector<std::string>& lines) {
     std::string out;

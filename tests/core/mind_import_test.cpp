@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "core/mind_test_util.h"
 #include "mind/import.h"
 #include "mind/mind.h"
 #include "text/cp1251.h"
 
+#include "file_bytes.h"
+#include "scratch_dir.h"
+
 namespace tn3 {
 namespace {
 
-using mindtest::ScratchDir;
-using mindtest::WriteBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
 
 StringList CpList(std::initializer_list<const char*> items) {
     StringList out;

@@ -1,12 +1,10 @@
 // tn3-console end to end: a conversation piped through the built program in a
 // directory of its own (its copy of the executable, settings and mind file),
 // then the files it leaves there.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "console_run.h"
 #include "session_fixture.h"
 
 namespace tn3::testing {
@@ -14,38 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SessionConsole : public ::testing::Test {
+class SessionConsole : public ConsoleRun {
   protected:
-    ScratchDir dir;
-    fs::path work;  // the current directory of the run, apart from the program's
-
-    void SetUp() override {
-        fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", dir / "tn3-console");
-        work = dir / "work";
-        fs::create_directory(work);
-    }
     void WriteIni(const std::vector<std::string>& lines) {
         WriteFileTruncating(Env::Default(), dir / "tn3.ini", FileText(lines));
     }
     void WriteMind(const std::vector<std::string>& lines) {
         WriteFileTruncating(Env::Default(), dir / "mind.dat", FileText(lines));
-    }
-    // Pipes the bytes in; returns the exit status, output in `out` (UTF-8).
-    // With a pause, standard input stays open and silent that long first.
-    int Run(const std::string& input, std::string* out, const char* pause = nullptr) {
-        WriteFileTruncating(Env::Default(), dir / "in.txt", input);
-        const std::string feed =
-            pause ? std::string("(sleep ") + pause + "; cat ../in.txt) | " : std::string();
-        const std::string cmd = "cd '" + work.string() + "' && " + feed + "../tn3-console" +
-                                (pause ? "" : " < ../in.txt") + " > ../out.txt 2> ../err.txt";
-        const int status = std::system(cmd.c_str());
-        *out = ReadAll(dir / "out.txt");
-        fs::remove(dir / "in.txt");
-        fs::remove(dir / "out.txt");
-        const std::string err = ReadAll(dir / "err.txt");
-        EXPECT_EQ(err, "") << "nothing on standard error";
-        fs::remove(dir / "err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 

@@ -24,7 +24,24 @@ std::vector<std::string> DirEntries(const std::filesystem::path& d) {
     return names;
 }
 
-using SessionLifecycle = SessionFixture;
+// A session over the test's directory with a fake Shell and a faulty Env of
+// its own, so each round of a loop of faults starts afresh.
+struct OwnSession {
+    explicit OwnSession(const std::filesystem::path& dir) : s(sh, dir, fe) {}
+    FakeShell sh;
+    FaultEnv fe;
+    ChatSession s;
+};
+
+class SessionLifecycle : public SessionFixture {
+  protected:
+    // Writes the mind file and returns its bytes: what a failed save or a
+    // failed reload must leave on disk.
+    std::string WriteKnownMind() {
+        WriteMind(kMind);
+        return ReadAll(MindPath());
+    }
+};
 
 TEST_F(SessionLifecycle, StartWithoutSettingsUsesDefaults) {
     WriteMind(kMind);
@@ -121,11 +138,9 @@ TEST_F(SessionLifecycle, FailedSaveIsToldAndOldFileKept) {
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
-        WriteMind(kMind);
-        const std::string original = ReadAll(MindPath());
-        FakeShell sh;
-        FaultEnv fe;
-        ChatSession s(sh, dir.path(), fe);
+        const std::string original = WriteKnownMind();
+        OwnSession own(dir.path());
+        auto& [sh, fe, s] = own;
         ASSERT_TRUE(s.Start());
         f.apply(fe);
         s.OnCancel();
@@ -160,11 +175,9 @@ TEST_F(SessionLifecycle, FailedReloadClosesWithoutSaving) {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "unreadable");
         WriteIni({"[Dialog]", "AddToMem=0"});
-        WriteMind(kMind);
-        const std::string original = ReadAll(MindPath());
-        FakeShell sh;
-        FaultEnv fe;
-        ChatSession s(sh, dir.path(), fe);
+        const std::string original = WriteKnownMind();
+        OwnSession own(dir.path());
+        auto& [sh, fe, s] = own;
         ASSERT_TRUE(s.Start());
         sh.input = W("Привет");
         s.OnGetReply();
@@ -186,6 +199,29 @@ TEST_F(SessionLifecycle, FailedReloadClosesWithoutSaving) {
         } else {
             EXPECT_EQ(ReadAll(MindPath()), original);
         }
+    }
+}
+
+TEST_F(SessionLifecycle, FailedSaveOfNewDialogKeepsMainWordAnswersRight) {
+    // A save reorders the pairs before it writes. When the write fails and the
+    // program goes on, the sentence index must follow the new order, or main
+    // words would answer with the answer of another pair.
+    WriteIni({"[Search]", "Entires=0", "Escapes=0", "Initials=0"});
+    WriteMind({"Как твои дела?", "Хорошо.", "Где ты живёшь?", "В компьютере.", "Что ты любишь?",
+               "Книги."});
+    ASSERT_TRUE(Start());
+    env.fail_rename = true;
+    session->OnNewDialog();
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_FALSE(session->closed());
+    const std::vector<std::pair<std::string, std::string>> turns = {
+        {"А как дела у тебя?", "Хорошо."},
+        {"Где же ты живёшь?", "В компьютере."},
+        {"Что ты любишь читать?", "Книги."},
+    };
+    for (const auto& [line, reply] : turns) {
+        Say(line);
+        EXPECT_EQ(Lines().back(), reply) << line;
     }
 }
 

@@ -29,6 +29,11 @@ struct TurnCase {
     std::vector<std::string> transcript;  // after the turn
 };
 
+// The case's name, in test listings in place of a dump of its bytes.
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SessionTurn : public SessionFixture, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(SessionTurn, GivesTranscript) {

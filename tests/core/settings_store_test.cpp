@@ -6,12 +6,11 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fault_env.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
 #include "text/cp1251.h"
 
@@ -20,23 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FaultEnv;
+using testing::ReadBytes;
 using testing::ScratchDir;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
+using testing::WriteBytes;
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
     SettingsStore Store(const std::string& content) {
-        Put(path_, content);
+        WriteBytes(path_, content);
         return SettingsStore(path_);
     }
     ScratchDir dir_;
@@ -171,10 +161,10 @@ TEST_F(SettingsStoreTest, WriteTable) {
     for (const auto& c : cases) {
         fs::remove(path_);
         if (c.before != "<none>")
-            Put(path_, c.before);
+            WriteBytes(path_, c.before);
         SettingsStore s(path_);
         EXPECT_TRUE(s.WriteProfileString(c.section, c.key, c.value)) << c.before;
-        EXPECT_EQ(Slurp(path_), c.after) << c.before;
+        EXPECT_EQ(ReadBytes(path_), c.after) << c.before;
         EXPECT_EQ(s.GetProfileString(c.section, c.key, "<def>"),
                   std::string(c.value).substr(0, std::string(c.value).find('\r')))
             << c.before;
@@ -188,43 +178,44 @@ TEST_F(SettingsStoreTest, IntegersRoundTrip) {
         EXPECT_EQ(s.GetProfileInt("Colors", "Bot", 77), v);
     }
     ASSERT_TRUE(s.WriteProfileInt("WindowMetrics", "Left", -20));
-    EXPECT_EQ(Slurp(path_), "[Colors]\r\nBot=-2147483648\r\n\r\n[WindowMetrics]\r\nLeft=-20\r\n");
+    EXPECT_EQ(ReadBytes(path_),
+              "[Colors]\r\nBot=-2147483648\r\n\r\n[WindowMetrics]\r\nLeft=-20\r\n");
 }
 
 TEST_F(SettingsStoreTest, FileEditedByHandIsSeenAtOnce) {
     SettingsStore s(path_);
     EXPECT_EQ(s.GetProfileInt("Search", "Sentences", 0), 0);
-    Put(path_, "[Search]\r\nSentences=1\r\n");
+    WriteBytes(path_, "[Search]\r\nSentences=1\r\n");
     EXPECT_EQ(s.GetProfileInt("Search", "Sentences", 0), 1);
 }
 
 TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFile) {
     const std::string before = "[S]\r\nK=old\r\n" + std::string(100000, ';') + "\r\n";
-    Put(path_, before);
+    WriteBytes(path_, before);
     for (long long budget : {0LL, 5LL, 60000LL}) {
         FaultEnv env;
         env.write_budget = budget;
         SettingsStore s(path_, env);
         EXPECT_FALSE(s.WriteProfileString("S", "K", "new")) << budget;
-        EXPECT_EQ(Slurp(path_), before) << budget;
+        EXPECT_EQ(ReadBytes(path_), before) << budget;
         EXPECT_EQ(s.GetProfileString("S", "K", ""), "old");
     }
     FaultEnv unreadable;
     unreadable.fail_read = true;  // a file that is there but cannot be read is not replaced
     EXPECT_FALSE(SettingsStore(path_, unreadable).WriteProfileInt("S", "K", 1));
-    EXPECT_EQ(Slurp(path_), before);
+    EXPECT_EQ(ReadBytes(path_), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(SettingsStoreTest, ReadOnlyDirectoryRefusesTheWrite) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop root";
-    Put(path_, "[S]\r\nK=old\r\n");
+    WriteBytes(path_, "[S]\r\nK=old\r\n");
     fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
     SettingsStore s(path_);
     EXPECT_FALSE(s.WriteProfileString("S", "K", "new"));
     fs::permissions(dir_.path(), fs::perms::owner_all);
-    EXPECT_EQ(Slurp(path_), "[S]\r\nK=old\r\n");
+    EXPECT_EQ(ReadBytes(path_), "[S]\r\nK=old\r\n");
 }
 
 TEST_F(SettingsStoreTest, BadFilesReadWithoutHarm) {

@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fault_env.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
 #include "text/cp1251.h"
 
@@ -18,18 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FaultEnv;
+using testing::ReadBytes;
 using testing::ScratchDir;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
+using testing::WriteBytes;
 
 // Only the named files are left in the directory: no temporary file stays behind.
 std::vector<std::string> Names(const fs::path& dir) {
@@ -45,7 +35,7 @@ TEST(TextFileIo, ReadsBytesExactly) {
     std::string data;
     for (int i = 0; i < 200000; ++i)
         data.push_back(static_cast<char>(i * 7));
-    Put(dir / "f", data);
+    WriteBytes(dir / "f", data);
     std::string out = "old";
     ASSERT_TRUE(Env::Default().ReadFile(dir / "f", &out));
     EXPECT_EQ(out, data);
@@ -60,11 +50,11 @@ TEST(TextFileIo, AtomicWriteReplacesAndCreates) {
     ScratchDir dir;
     const fs::path p = dir / "mind.dat";
     ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, "first"));
-    EXPECT_EQ(Slurp(p), "first");
+    EXPECT_EQ(ReadBytes(p), "first");
     ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, std::string("x\0y", 3)));
-    EXPECT_EQ(Slurp(p), std::string("x\0y", 3));
+    EXPECT_EQ(ReadBytes(p), std::string("x\0y", 3));
     ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, ""));
-    EXPECT_EQ(Slurp(p), "");
+    EXPECT_EQ(ReadBytes(p), "");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"mind.dat"});
 }
 
@@ -84,11 +74,11 @@ TEST(TextFileIo, FailedAtomicWriteLeavesOldFileAndNoTemporary) {
     for (const auto& c : cases) {
         ScratchDir dir;
         const fs::path p = dir / "tn3.ini";
-        Put(p, "old content\r\n");
+        WriteBytes(p, "old content\r\n");
         FaultEnv env;
         c.arm(env);
         EXPECT_FALSE(WriteFileAtomically(env, p, big)) << c.what;
-        EXPECT_EQ(Slurp(p), "old content\r\n") << c.what;
+        EXPECT_EQ(ReadBytes(p), "old content\r\n") << c.what;
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"tn3.ini"}) << c.what;
         ASSERT_FALSE(env.opened_for_write.empty());
         EXPECT_NE(env.opened_for_write[0], p) << "the target itself must never be opened";
@@ -100,12 +90,42 @@ TEST(TextFileIo, WriteIntoDirectoryWithoutPermissionFails) {
         GTEST_SKIP() << "permission bits do not stop root";
     ScratchDir dir;
     const fs::path p = dir / "tn3.ini";
-    Put(p, "old");
+    WriteBytes(p, "old");
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(WriteFileAtomically(Env::Default(), p, "new"));
     fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_EQ(Slurp(p), "old");
+    EXPECT_EQ(ReadBytes(p), "old");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"tn3.ini"});
+}
+
+TEST(TextFileIo, ReadOnlyFileIsNotReplaced) {
+    // A file the user made read-only keeps its content, even though the
+    // directory would allow a new file to be renamed over it (and for root).
+    ScratchDir dir;
+    const fs::path p = dir / "mind.dat";
+    WriteBytes(p, "old");
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    FaultEnv env;  // the real file system seen through a wrapper, as the session sees it
+    EXPECT_FALSE(WriteFileAtomically(Env::Default(), p, "new"));
+    EXPECT_FALSE(WriteFileAtomically(env, p, "new"));
+    fs::permissions(p, fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(p), "old");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"mind.dat"});
+    EXPECT_TRUE(WriteFileAtomically(Env::Default(), p, "new"));  // writable again
+    EXPECT_EQ(ReadBytes(p), "new");
+}
+
+TEST(TextFileIo, ReplacedFileKeepsItsPermissions) {
+    // The new content takes the old file's place with the old file's
+    // permissions, as an overwrite in place would: a private mind file stays private.
+    ScratchDir dir;
+    const fs::path p = dir / "mind.dat";
+    WriteBytes(p, "old");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(p, mode);
+    ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, "new"));
+    EXPECT_EQ(ReadBytes(p), "new");
+    EXPECT_EQ(fs::status(p).permissions(), mode);
 }
 
 TEST(TextFileIo, TruncatingAndAppending) {
@@ -113,9 +133,9 @@ TEST(TextFileIo, TruncatingAndAppending) {
     const fs::path p = dir / "external.tmp";
     EXPECT_TRUE(AppendToFile(Env::Default(), p, "a\r\n"));  // created when missing
     EXPECT_TRUE(AppendToFile(Env::Default(), p, "b\r\n"));
-    EXPECT_EQ(Slurp(p), "a\r\nb\r\n");
+    EXPECT_EQ(ReadBytes(p), "a\r\nb\r\n");
     EXPECT_TRUE(WriteFileTruncating(Env::Default(), p, "c"));
-    EXPECT_EQ(Slurp(p), "c");
+    EXPECT_EQ(ReadBytes(p), "c");
     EXPECT_FALSE(WriteFileTruncating(Env::Default(), dir / "no" / "such", "x"));
     EXPECT_FALSE(AppendToFile(Env::Default(), dir / "no" / "such", "x"));
 
@@ -138,7 +158,7 @@ TEST(TextFileIo, ManySmallAppendsAreAllWritten) {
     ASSERT_TRUE(file->Append(std::string(100000, 'q')));
     expected += std::string(100000, 'q');
     ASSERT_TRUE(file->Close());
-    EXPECT_EQ(Slurp(p), expected);
+    EXPECT_EQ(ReadBytes(p), expected);
 }
 
 TEST(TextFileIo, CyrillicFileNames) {

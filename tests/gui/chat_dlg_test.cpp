@@ -369,6 +369,24 @@ class ChatDlgTest : public QObject {
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Здравствуй!"));
     }
 
+    void rightDoubleClickOnTheWindowIsOneSelfTalkStep() {
+        dir_->WriteSettings({"[Dialog]", "SelfTalk=1"});
+        auto dlg = Open();
+        QVERIFY(dlg);
+        Say(*dlg, QStringLiteral("Привет"));
+        QCOMPARE(Lines(*dlg).size(), 2);
+        // The window's own surface: the margin left of the transcript.
+        const QPoint margin(4, dlg->client()->height() / 2);
+        QVERIFY(dlg->client()->childAt(margin) == nullptr);
+        QTest::mouseDClick(dlg->client(), Qt::LeftButton, {}, margin);
+        QCOMPARE(Lines(*dlg).size(), 2);
+        // The bot's last line is said again as a cue and answered: one line more.
+        QTest::mouseDClick(dlg->client(), Qt::RightButton, {}, margin);
+        const QStringList lines = Lines(*dlg);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.mid(0, 2), (QStringList{"Привет.", "Здравствуй!"}));
+    }
+
     void acceleratorsReachTheirCommands_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");

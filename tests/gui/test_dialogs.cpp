@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "dialog_test_util.h"
 #include "gui/about_dlg.h"
 #include "gui/art.h"
 #include "gui/external_dlg.h"
@@ -29,26 +30,12 @@
 
 namespace k = tn3::keys;
 
+using tn3::gui::testing::Click;
+using tn3::gui::testing::Find;
+using tn3::gui::testing::kAbsent;
+using tn3::gui::testing::Raw;
+
 namespace {
-
-const char* const kAbsent = "<absent>";
-
-// The raw value of a key in the settings file, or kAbsent.
-std::string Raw(const tn3::SettingsStore& s, const char* section, const char* key) {
-    return s.GetProfileString(section, key, kAbsent);
-}
-
-template <class T>
-T* Find(QWidget* w, const char* name) {
-    T* child = w->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
-
-void Click(QWidget* w, const char* name) {
-    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
-}
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -71,7 +58,7 @@ class DialogsTest : public QObject {
         QTest::addColumn<QString>("message");  // empty: accepted
         const QString tooSmall =
             QStringLiteral("Чтение по таймеру не может быть меньше 1 секунды!");
-        const QString notNumber = QStringLiteral("Введите число секунд целым числом, например 5.");
+        const QString notNumber = QStringLiteral("Please enter an integer.");
         QTest::newRow("zero") << "0" << tooSmall;
         QTest::newRow("negative") << "-3" << tooSmall;
         QTest::newRow("letters") << "abc" << notNumber;

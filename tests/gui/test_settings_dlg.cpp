@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/chat_session.h"
+#include "dialog_test_util.h"
 #include "fake_shell.h"
 #include "gui/color_list_box.h"
 #include "gui/settings_dlg.h"
@@ -21,26 +22,12 @@
 #include "text/cp1251.h"
 #include "text/file_io.h"
 
+using tn3::gui::testing::Click;
+using tn3::gui::testing::Find;
+using tn3::gui::testing::kAbsent;
+using tn3::gui::testing::Raw;
+
 namespace {
-
-const char* const kAbsent = "<absent>";
-
-// The raw value of a key in the settings file, or kAbsent.
-std::string Raw(const tn3::SettingsStore& s, const char* section, const char* key) {
-    return s.GetProfileString(section, key, kAbsent);
-}
-
-template <class T>
-T* Find(QWidget* w, const char* name) {
-    T* child = w->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
-}
-
-void Click(QWidget* w, const char* name) {
-    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
-}
 
 // A chat session over a temporary folder holding a small mind file.
 struct Chat {

@@ -53,6 +53,9 @@ class FaultEnv : public Env {
     bool FileExists(const std::filesystem::path& path) override {
         return Env::Default().FileExists(path);
     }
+    bool IsReadOnly(const std::filesystem::path& path) override {
+        return Env::Default().IsReadOnly(path);
+    }
 
   private:
     class File : public WritableFile {

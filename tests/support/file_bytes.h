@@ -1,5 +1,6 @@
-// Helpers shared by the knowledge-base tests: whole-file reads and writes of
-// bytes beside the shared scratch directory and faulty Env.
+// Whole-file reads and writes of raw bytes for tests: what a file holds,
+// checked or prepared apart from the program's own file code (tn3::Env), so
+// a fault there cannot hide itself. Reading a missing file gives "".
 #pragma once
 
 #include <filesystem>
@@ -8,13 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fault_env.h"
-#include "scratch_dir.h"
-
-namespace tn3::mindtest {
-
-using testing::FaultEnv;
-using testing::ScratchDir;
+namespace tn3::testing {
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,9 +18,10 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
     return s.str();
 }
 
+// Creates or truncates the file and writes the bytes as they are.
 inline void WriteBytes(const std::filesystem::path& path, std::string_view data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-}  // namespace tn3::mindtest
+}  // namespace tn3::testing
