@@ -149,6 +149,11 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
         OpenCommand(shell, arg, [&] { session.OnLoadDialog(); });
     } else if (cmd == "save") {
         std::optional<fs::path> p = ChosenPath(arg);
+        // Nor does the save dialog return a folder or a device to replace.
+        if (p && Exists(*p) && !IsPlainFile(*p)) {
+            shell.Note("Это не файл: " + arg);
+            return;
+        }
         if (p && Exists(*p) &&
             !shell.AskYesNo(tn3::Utf8ToCp1251("Файл " + arg + " уже существует. Заменить?"))) {
             return;

@@ -92,7 +92,7 @@ TEST_F(DialogsConsole, UpdatesImportsRetypingAndTheExchangeFile) {
     EXPECT_TRUE(Has(mind, " <INITIAL>\r\nx\r\n"));
 }
 
-TEST_F(DialogsConsole, OpenCommandsRefuseFoldersAndPipes) {
+TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
     WriteIni({"[Dialog]", "SaveToFile=1"});
     fs::create_directory(work / "folder");
     ASSERT_EQ(mkfifo((work / "pipe").c_str(), 0600), 0);
@@ -102,6 +102,7 @@ TEST_F(DialogsConsole, OpenCommandsRefuseFoldersAndPipes) {
                   "/load pipe\n"
                   "/update pipe\n"
                   "/import pipe\n"
+                  "/save folder\n"
                   "/quit\n",
                   &out),
               0);
@@ -109,7 +110,8 @@ TEST_F(DialogsConsole, OpenCommandsRefuseFoldersAndPipes) {
     for (std::size_t at = out.find("Это не файл: "); at != std::string::npos;
          at = out.find("Это не файл: ", at + 1))
         ++notes;
-    EXPECT_EQ(notes, 4u) << out;
+    EXPECT_EQ(notes, 5u) << out;
+    EXPECT_EQ(out.find("Заменить?"), std::string::npos) << "no question for a folder";
     // Nothing else happened: the dialog was logged once, at close.
     EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")), "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n");
 }
