@@ -1,9 +1,14 @@
 // tn3-console end to end for the dialog commands: a run piped through the
 // built program in a directory of its own, then the files it leaves there
 // (chat log, mind file, saved dialog, exchange file).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_run.h"
@@ -95,17 +100,32 @@ TEST_F(DialogsConsole, UpdatesImportsRetypingAndTheExchangeFile) {
 TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
     WriteIni({"[Dialog]", "SaveToFile=1"});
     fs::create_directory(work / "folder");
-    ASSERT_EQ(mkfifo((work / "pipe").c_str(), 0600), 0);
+    const fs::path pipe = work / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // A program that opened the pipe would wait for a writer for ever; one
+    // that comes and goes lets such a read end, so the test fails, not hangs.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     std::string out;
-    ASSERT_EQ(Run("Привет\n"
-                  "/load folder\n"
-                  "/load pipe\n"
-                  "/update pipe\n"
-                  "/import pipe\n"
-                  "/save folder\n"
-                  "/quit\n",
-                  &out),
-              0);
+    const int status =
+        Run("Привет\n"
+            "/load folder\n"
+            "/load pipe\n"
+            "/update pipe\n"
+            "/import pipe\n"
+            "/save folder\n"
+            "/quit\n",
+            &out);
+    done = true;
+    writer.join();
+    ASSERT_EQ(status, 0);
     std::size_t notes = 0;
     for (std::size_t at = out.find("Это не файл: "); at != std::string::npos;
          at = out.find("Это не файл: ", at + 1))
