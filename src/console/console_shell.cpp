@@ -106,7 +106,19 @@ void ConsoleShell::PrintColoured(const std::string& utf8, Colour colour, bool di
 }
 
 void ConsoleShell::Note(const std::string& utf8, bool dim) {
-    PrintColoured(utf8, 0, dim);
+    if (!colour_) {
+        PrintColoured(utf8, 0, dim);
+        return;
+    }
+    // A note may quote the knowledge base (/why): its control bytes must not
+    // reach the terminal either. Line ends and tabs are the note's own.
+    std::string safe = utf8;
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F)
+            c = '?';
+    }
+    PrintColoured(safe, 0, dim);
 }
 
 void ConsoleShell::Finish() {

@@ -43,7 +43,9 @@ class ConsoleShell : public Shell, public TranscriptObserver {
         pending_file_ = std::move(path);
     }
 
-    // Prints a line of the front-end's own (UTF-8), dimmed on a terminal when asked.
+    // Prints a line of the front-end's own (UTF-8), dimmed on a terminal when
+    // asked; on a terminal, control characters other than line ends and tabs
+    // are shown as "?".
     void Note(const std::string& utf8, bool dim = false);
     // Puts the terminal title back and resets colours (at exit).
     void Finish();

@@ -2,7 +2,10 @@
 // built program in a directory of its own, then the files it leaves there
 // (chat log, mind file, saved dialog, exchange file).
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -134,6 +137,42 @@ TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
     EXPECT_EQ(out.find("Заменить?"), std::string::npos) << "no question for a folder";
     // Nothing else happened: the dialog was logged once, at close.
     EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")), "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n");
+}
+
+TEST_F(DialogsConsole, OnATerminalNotesShowControlCharactersAsQuestionMarks) {
+    // An answer of the knowledge base that holds a terminal command.
+    WriteFileTruncating(Env::Default(), dir / "mind.dat",
+                        FileText({"Привет.", "Здравствуй \x1b]0;чужой\x07!"}));
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(work.c_str()) == 0)
+            ::execl("../tn3-console", "tn3-console", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string input = "Привет\n/why\n/quit\n";  // UTF-8, as typed
+    ASSERT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    std::string out;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;  // the program has ended
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const std::string command = "\x1b]0;чужой";
+    // Both the transcript line and the answer quoted by /why.
+    EXPECT_NE(out.find("Здравствуй ?]0;чужой?!"), std::string::npos) << out;
+    EXPECT_NE(out.find("entires"), std::string::npos) << out;
+    EXPECT_EQ(out.find(command), std::string::npos) << out;
 }
 
 }  // namespace
