@@ -143,8 +143,15 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
     const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
     const std::string arg = Trim(rest);
 
+    // On a terminal, commands that change the dialog without adding a line
+    // say what they did; piped output keeps one answer line per line sent.
+    const bool tell = shell.colour_terminal();
+    const int linesBefore = session.transcript().GetCount();
+
     if (cmd == "new") {
         session.OnNewDialog();
+        if (tell && !session.closed())
+            shell.Note("Новый диалог.", true);
     } else if (cmd == "load") {
         OpenCommand(shell, arg, [&] { session.OnLoadDialog(); });
     } else if (cmd == "save") {
@@ -171,8 +178,14 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
         OpenCommand(shell, arg, [&] { session.OnImportDialogs(); });
     } else if (cmd == "self") {
         session.SelfTalkStep();
+        if (tell && session.transcript().GetCount() == linesBefore)
+            shell.Note("Разговор с самим собой выключен в настройках или диалог пуст.", true);
     } else if (cmd == "undo") {
         session.OnUndoLine();
+        if (tell)
+            shell.Note(session.transcript().GetCount() < linesBefore ? "Последний обмен отменён."
+                                                                     : "Отменять нечего.",
+                       true);
     } else if (cmd == "copy") {
         const int count = session.transcript().GetCount();
         int n = 0;
@@ -197,6 +210,12 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
         Retype(session, shell, rest, false);
     } else if (cmd == "read") {
         session.OnReadExternal();
+        // With NoEnter off the line waits in the input field: show it.
+        const std::string waiting = shell.GetInputText();
+        if (tell && !waiting.empty())
+            shell.Note(
+                "В поле ввода: " + tn3::Cp1251ToUtf8(waiting) + " (пустая строка отправит её)",
+                true);
     } else if (cmd == "why") {
         Why(session, shell);
     } else if (cmd == "help") {
