@@ -17,7 +17,7 @@ namespace tn3 {
 using Colour = std::uint32_t;
 
 class TranscriptObserver {
-public:
+  public:
     virtual ~TranscriptObserver() = default;
     virtual void OnLineInserted(int index) = 0;
     virtual void OnLineRemoved(int index) = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class Transcript {
-public:
+  public:
     struct Line {
         std::string text;
         Colour colour = 0;
@@ -52,7 +52,7 @@ public:
     // Selects index (-1 or out of range: no selection).
     void SetCurSel(int index);
 
-private:
+  private:
     std::vector<Line> lines_;
     int selected_ = -1;
     TranscriptObserver* observer_ = nullptr;

@@ -32,7 +32,8 @@ struct Match {
 Match SearchEntires(SearchContext& ctx, const std::string& line);
 Match SearchSentences(SearchContext& ctx, const std::string& line);
 Match SearchMainWords(SearchContext& ctx, const std::string& line);
-Match SearchTrained(SearchContext& ctx, const std::string& line);  // adds a found answer to the history twice
+Match SearchTrained(SearchContext& ctx,
+                    const std::string& line);  // adds a found answer to the history twice
 Match SearchKeyWords(SearchContext& ctx, const std::string& line);
 Match SearchStems(SearchContext& ctx, const std::string& line);
 Match SearchSpecWords(SearchContext& ctx, const std::string& line);

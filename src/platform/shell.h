@@ -25,12 +25,12 @@ enum class BoxIcon { Information, Exclamation };
 struct FileChoice {
     std::string filter;
     std::string default_ext;
-    bool must_exist = false;         // open dialogs: the file must exist
-    bool overwrite_prompt = false;   // save dialogs: ask before replacing
+    bool must_exist = false;        // open dialogs: the file must exist
+    bool overwrite_prompt = false;  // save dialogs: ask before replacing
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
 
     // The input field's text (UpdateData in both directions).

@@ -26,7 +26,7 @@
 namespace tn3 {
 
 class SettingsStore {
-public:
+  public:
     // The path is fixed for the life of the store.
     explicit SettingsStore(std::filesystem::path file, Env& env = Env::Default());
 
@@ -39,10 +39,9 @@ public:
     // Both return false when the file could not be written; callers of the
     // system ignore it, as a failed write is not reported.
     bool WriteProfileInt(std::string_view section, std::string_view key, int value);
-    bool WriteProfileString(std::string_view section, std::string_view key,
-                            std::string_view value);
+    bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
-private:
+  private:
     std::filesystem::path file_;
     Env* env_;
 };

@@ -16,14 +16,14 @@ namespace tn3 {
 // A file being written. Append may be called many times; Close flushes and
 // closes. Any false result means the file must be considered incomplete.
 class WritableFile {
-public:
+  public:
     virtual ~WritableFile() = default;
     virtual bool Append(std::string_view data) = 0;
     virtual bool Close() = 0;
 };
 
 class Env {
-public:
+  public:
     virtual ~Env() = default;
 
     // The process-wide real file system.

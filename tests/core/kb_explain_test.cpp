@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 #include "engine/cascade.h"
 #include "engine/explain.h"
 #include "engine_bot.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 #include "mind/import.h"
 #include "mind/mind_file.h"
 #include "mind/mind_lint.h"

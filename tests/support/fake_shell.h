@@ -16,7 +16,7 @@
 namespace tn3::testing {
 
 class FakeShell : public Shell {
-public:
+  public:
     struct Box {
         std::string text;
         BoxIcon icon;
@@ -62,19 +62,23 @@ public:
     void MoveWindow(int x, int y) override { moves.emplace_back(x, y); }
     void MessageBox(const std::string& text, BoxIcon icon) override {
         boxes.push_back({text, icon});
-        if (on_box) on_box();
+        if (on_box)
+            on_box();
     }
     bool AskYesNo(const std::string& text) override {
         questions.push_back(text);
-        if (on_box) on_box();
-        if (yes_no_answers.empty()) return false;
+        if (on_box)
+            on_box();
+        if (yes_no_answers.empty())
+            return false;
         bool a = yes_no_answers.front();
         yes_no_answers.pop_front();
         return a;
     }
     void AppMessageBox(const std::string& text) override {
         app_boxes.push_back(text);
-        if (on_box) on_box();
+        if (on_box)
+            on_box();
     }
     std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& c) override {
         return NextFile(c);
@@ -83,7 +87,8 @@ public:
         return NextFile(c);
     }
     bool SetClipboardText(const std::string& text) override {
-        if (!clipboard_available) return false;
+        if (!clipboard_available)
+            return false;
         clipboard = text;
         return true;
     }
@@ -105,10 +110,11 @@ public:
     void OpenHelp() override { ++help_opened; }
     void EndMainWindow() override { ended = true; }
 
-private:
+  private:
     std::optional<std::filesystem::path> NextFile(const FileChoice& c) {
         file_choices.push_back(c);
-        if (file_answers.empty()) return std::nullopt;
+        if (file_answers.empty())
+            return std::nullopt;
         auto a = file_answers.front();
         file_answers.pop_front();
         return a;
