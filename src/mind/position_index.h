@@ -44,38 +44,23 @@ class PositionIndex {
     // (equal(q) holds), pos replaces it.
     template <class Equal>
     void Store(std::uint64_t hash, std::uint32_t pos, Equal equal) {
-        if ((count_ + 1) * 4 > slots_.size() * 3) {
-            Grow();
+        Slot& slot = ProbeForStore(hash, equal);
+        if (slot.posPlus1 == 0) {
+            slot.tag = Tag(hash);
+            ++count_;
         }
-        const std::uint32_t tag = Tag(hash);
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = Home(tag);
-        for (; slots_[i].posPlus1 != 0; i = (i + 1) & mask) {
-            if (slots_[i].tag == tag && equal(slots_[i].posPlus1 - 1)) {
-                slots_[i].posPlus1 = pos + 1;
-                return;
-            }
-        }
-        slots_[i] = Slot{tag, pos + 1};
-        ++count_;
+        slot.posPlus1 = pos + 1;
     }
 
     // When a stored position q has the key (equal(q) holds), returns q and
     // changes nothing; otherwise records pos for the key and returns -1.
     template <class Equal>
     int FindOrStore(std::uint64_t hash, std::uint32_t pos, Equal equal) {
-        if ((count_ + 1) * 4 > slots_.size() * 3) {
-            Grow();
+        Slot& slot = ProbeForStore(hash, equal);
+        if (slot.posPlus1 != 0) {
+            return static_cast<int>(slot.posPlus1 - 1);
         }
-        const std::uint32_t tag = Tag(hash);
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = Home(tag);
-        for (; slots_[i].posPlus1 != 0; i = (i + 1) & mask) {
-            if (slots_[i].tag == tag && equal(slots_[i].posPlus1 - 1)) {
-                return static_cast<int>(slots_[i].posPlus1 - 1);
-            }
-        }
-        slots_[i] = Slot{tag, pos + 1};
+        slot = Slot{Tag(hash), pos + 1};
         ++count_;
         return -1;
     }
@@ -108,6 +93,23 @@ class PositionIndex {
     }
     void Grow();
     void Rehash(std::size_t newSize);
+
+    // Grows when needed, then returns the slot holding the key (equal holds
+    // for its position) or, when the key is absent, the free slot it goes in.
+    template <class Equal>
+    Slot& ProbeForStore(std::uint64_t hash, Equal equal) {
+        if ((count_ + 1) * 4 > slots_.size() * 3) {
+            Grow();
+        }
+        const std::uint32_t tag = Tag(hash);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Home(tag);
+        while (slots_[i].posPlus1 != 0 &&
+               !(slots_[i].tag == tag && equal(slots_[i].posPlus1 - 1))) {
+            i = (i + 1) & mask;
+        }
+        return slots_[i];
+    }
 
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
