@@ -201,8 +201,7 @@ TEST(DefaultMind, IsCleanAndLarge) {
 // running the script, would ship a knowledge base other than the reviewed one.
 TEST(DefaultMind, IsWrittenFromItsUtf8Source) {
     std::string source;
-    ASSERT_TRUE(
-        Env::Default().ReadFile(std::filesystem::path(TN3_DATA_DIR) / "mind.txt", &source));
+    ASSERT_TRUE(Env::Default().ReadFile(std::filesystem::path(TN3_DATA_DIR) / "mind.txt", &source));
     std::string expected;
     for (const std::string& line : SplitLines(source)) {
         expected += Utf8ToCp1251(line) + "\r\n";
