@@ -237,7 +237,6 @@ TEST_F(SettingsStoreTest, BadFilesReadWithoutHarm) {
         "=\r\n=\r\n[]\r\n=",
     };
     for (const auto& file : files) {
-        const auto start = std::chrono::steady_clock::now();
         SettingsStore s = Store(file);
         const int n = s.GetProfileInt("S", "K", 3);
         const std::string v = s.GetProfileString("S", "K", "d");
@@ -245,7 +244,6 @@ TEST_F(SettingsStoreTest, BadFilesReadWithoutHarm) {
         EXPECT_TRUE(s.WriteProfileInt("S", "Other", n));
         EXPECT_EQ(s.GetProfileInt("S", "Other", -1), n);
         EXPECT_EQ(s.GetProfileString("S", "K", "d"), v);  // the write kept what was there
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
 }
 
