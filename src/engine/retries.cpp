@@ -374,6 +374,8 @@ class RetryRun {
 
     CascadeResult WordForms(const std::string& line) {
         ix_.Sync(ctx_.mind);
+        // Cut the taught cues first, so their stems are known to the line's.
+        ix_.SyncTaught(ctx_.trainCues, questions_);
         const std::vector<UserSentence> sentences = CutLine(line);
         CascadeResult r;
         r.byStems = true;
@@ -445,7 +447,6 @@ class RetryRun {
     // The taught-pair rule on stems; a found answer enters the history twice.
     bool Trained(const std::vector<UserSentence>& sentences, CascadeResult& r) {
         const StringList& cues = ctx_.trainCues;
-        ix_.SyncTaught(cues, questions_);
         for (const UserSentence& u : sentences) {
             if (static_cast<int>(u.mainStems.size()) < ctx_.wordsMin) {
                 continue;
