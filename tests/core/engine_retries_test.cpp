@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/cascade.h"
+#include "engine/explain.h"
 #include "engine/retries.h"
 #include "engine/spelling.h"
 #include "engine/stemmer.h"
@@ -201,6 +202,35 @@ TEST_F(EngineRetries, WithoutTheDictionaryTheSpellingRetryIsSkipped) {
     const CascadeResult r = Ask("Превет.");
     EXPECT_EQ(r.strategy, Strategy::Escapes);
     EXPECT_FALSE(missing.Available());
+}
+
+TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
+    const struct {
+        const char* line;
+        std::vector<const char*> snippets;
+    } cases[] = {
+        {"Rfr ltkf&.",
+         {"retry: layout, the line read as \"Как дела?\"",
+          "the whole line \"Как дела?\" equals the plain cue of at 1"}},
+        {"Что с погодой?",
+         {"retry: word forms", "key-words rule", "the round cue \"погода?\" (at 0)",
+          "shared: \"погод\""}},
+        {"Превет.", {"retry: spelling, the line read as \"Привет.\"", "plain cue of at 0"}},
+    };
+    for (const auto& c : cases) {
+        bot_.history.clear();
+        const std::string line = U(c.line);
+        const CascadeResult r = Ask(c.line);
+        ExplainInput in{bot_.mind, line, r, 2, nullptr, {}};
+        in.locate = [](Strategy, int position) { return "at " + std::to_string(position); };
+        std::string text;
+        for (const std::string& l : ExplainAnswer(in)) {
+            text += Cp1251ToUtf8(l) + "\n";
+        }
+        for (const char* s : c.snippets) {
+            EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
+        }
+    }
 }
 
 TEST(EngineRetryReadings, LayoutAndTranslitTables) {
