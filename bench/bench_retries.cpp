@@ -3,7 +3,8 @@
 //   - a line that a strategy answers as typed: the same with and without the
 //     retries (they never run for it);
 //   - a line that goes through every retry and still gets an escape line:
-//     the extra time over the same line without the retries.
+//     the extra time over the same line without the retries (most of it is
+//     strategies 1 to 7 run again on each changed line).
 // The indexes and the spelling dictionary are built by a first call outside
 // the timing, as they are once per session.
 //
@@ -44,7 +45,8 @@ const char* const kLines[] = {
     "Привет!",                              // whole line
     "Как у тебя сегодня дела?",             // word strategies
     "Зюзябра кукумбер фываолдж прыгомыр.",  // Cyrillic: word forms, spelling
-    "Qwzx vbnm pflr tkkh.",                 // Latin: layout, translit, then both readings
+    "Zzqx wwq xqzj.",        // Latin: layout, translit, both readings; nothing answers
+    "Qwzx vbnm pflr tkkh.",  // Latin: the same, then a spelling fix and its answer
 };
 
 void Cascade(benchmark::State& state, bool withRetries) {
@@ -74,8 +76,8 @@ void BM_CascadeWithRetries(benchmark::State& state) {
     Cascade(state, true);
 }
 
-BENCHMARK(BM_CascadeWithoutRetries)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CascadeWithRetries)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CascadeWithoutRetries)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CascadeWithRetries)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // The first retry of a session: stem indexes, word list and dictionary built.
 void BM_FirstRetryOfASession(benchmark::State& state) {

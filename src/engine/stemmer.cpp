@@ -11,6 +11,8 @@ namespace {
 // Far more than the words of a large knowledge base and a long session; when
 // it is reached the remembered stems are forgotten and gathered again.
 constexpr std::size_t kMaxRemembered = 200000;
+// No Russian word is longer; a longer "word" is its own stem and is not remembered.
+constexpr std::size_t kMaxWord = 64;
 
 }  // namespace
 
@@ -23,6 +25,10 @@ Stemmer::~Stemmer() {
 }
 
 const std::string& Stemmer::Stem(std::string_view word) {
+    if (word.size() > kMaxWord) {
+        overlong_.assign(word);
+        return overlong_;
+    }
     auto found = known_.find(std::string(word));
     if (found != known_.end()) {
         return found->second;
