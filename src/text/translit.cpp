@@ -73,8 +73,20 @@ std::string TranslitToCyrillic(std::string_view text) {
         const bool wordStart = pos == 0 || !IsLatinLetter(text[pos - 1]);
         std::string cyr;
         std::size_t used = 1;
+        // Whether the word ends n letters on (an apostrophe is a soft sign, part of it).
+        auto endsAfter = [&](std::size_t n) {
+            return pos + n >= text.size() ||
+                   (!IsLatinLetter(text[pos + n]) && text[pos + n] != '\'');
+        };
         if (wordStart && StartsWith(text, pos, "et")) {
             cyr = Cp("э");
+        } else if ((StartsWith(text, pos, "esh") || StartsWith(text, pos, "ish")) && endsAfter(3)) {
+            // The verb ending of "ты": "delaesh" is "делаешь", "govorish" "говоришь".
+            cyr = Cp(StartsWith(text, pos, "e") ? "ешь" : "ишь");
+            used = 3;
+        } else if (StartsWith(text, pos, "tsya") && endsAfter(4)) {
+            cyr = Cp("тся");  // "nravitsya" is "нравится"
+            used = 4;
         } else if (StartsWith(text, pos, "y") && !wordStart && IsLatinVowel(text[pos - 1]) &&
                    !StartsWith(text, pos, "yu") && !StartsWith(text, pos, "ya") &&
                    !StartsWith(text, pos, "yo")) {

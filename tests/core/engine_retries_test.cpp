@@ -248,6 +248,8 @@ TEST(EngineRetryReadings, LayoutAndTranslitTables) {
         {"ty gde? yolka, chasy, yug, tsar', kheh, xw.", nullptr,
          "ты где? ёлка, часы, юг, царь, хех, ксв."},
         {"e'to s''el.", nullptr, "это съел."},
+        {"chto delaesh? mne nravitsya, govorish', shest.", nullptr,
+         "что делаешь? мне нравится, говоришь, шест."},
     };
     for (const auto& c : cases) {
         if (c.layout) {
