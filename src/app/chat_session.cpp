@@ -153,7 +153,8 @@ void ChatSession::OnGetReply() {
     }
 
     if (d.m_reply.empty()) {
-        SearchContext ctx{m_mind, d.m_replyHistory, d.m_trainCues, d.m_trainAnswers, m_wordsMin};
+        SearchContext ctx{m_mind,           d.m_replyHistory, d.m_trainCues,
+                          d.m_trainAnswers, m_wordsMin,       &m_retries};
         m_lastLine = input;
         m_lastAnswer = RunCascade(ctx, settings_, input);
         d.m_reply = m_lastAnswer.reply;

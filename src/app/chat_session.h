@@ -13,6 +13,7 @@
 
 #include "conversation/dialog.h"
 #include "engine/cascade.h"
+#include "engine/retries.h"
 #include "mind/mind.h"
 #include "platform/shell.h"
 #include "settings/settings_store.h"
@@ -106,6 +107,8 @@ class ChatSession {
     Env& env_;
     SettingsStore settings_;
     Mind m_mind;
+    // The stem indexes and word list of the retries, kept in step with m_mind.
+    RetryState m_retries;
     Dialog m_dialog;
     StringList m_smiles;
     std::filesystem::path m_exeDir;

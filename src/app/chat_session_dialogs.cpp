@@ -8,7 +8,7 @@
 #include "app/chat_session.h"
 #include "conversation/dialog_commands.h"
 #include "conversation/dialog_files.h"
-#include "conversation/keyboard_layout.h"
+#include "text/keyboard_layout.h"
 #include "external/command_interpreter.h"
 #include "external/exchange_file.h"
 #include "mind/import.h"

@@ -6,7 +6,8 @@
 //   tn3-mind coverage FILE LINES
 //                             the share of the lines of LINES (UTF-8, one a
 //                             line) that a matching strategy answers, each as
-//                             the first line of a dialog (settings as for why)
+//                             the first line of a dialog (settings as for why),
+//                             and the share each retry rescued
 //   tn3-mind why FILE LINE    which strategy answers LINE as the first line of a
 //                             dialog, from which record, and why (settings from
 //                             tn3.ini beside the executable, defaults without it)
@@ -21,6 +22,7 @@
 
 #include "engine/cascade.h"
 #include "engine/explain.h"
+#include "engine/retries.h"
 #include "mind/mind_lint.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -132,9 +134,13 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     std::cout << "line: \"" << Cp1251ToUtf8(line) << "\"\n";
     tn3::StringList history;
     const tn3::StringList none;
-    tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+    tn3::RetryState retries;
+    tn3::SearchContext ctx{map.mind, history, none, none, wordsMin, &retries};
     const tn3::CascadeResult result = tn3::RunCascade(ctx, settings, line);
     std::cout << "strategy: " << tn3::StrategyName(result.strategy) << "\n";
+    if (result.retry != tn3::Retry::None) {
+        std::cout << "retry: " << tn3::RetryName(result.retry) << "\n";
+    }
     tn3::CascadeResult shown = result;
     if (shown.strategy == tn3::Strategy::None) {
         shown.reply = tn3::NotClearLine(settings);
@@ -196,6 +202,8 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
     int total = 0;
     int matched = 0;
     std::map<std::string, int> byStrategy;
+    std::map<std::string, int> byRetry;
+    tn3::RetryState retries;
     for (const std::string& raw : tn3::SplitLines(linesUtf8)) {
         std::string refusal;
         const std::string line = NormaliseLine(tn3::Utf8ToCp1251(raw), settings, &refusal);
@@ -205,9 +213,12 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
         ++total;
         tn3::StringList history;
         const tn3::StringList none;
-        tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+        tn3::SearchContext ctx{map.mind, history, none, none, wordsMin, &retries};
         const tn3::CascadeResult r = tn3::RunCascade(ctx, settings, line);
         ++byStrategy[tn3::StrategyName(r.strategy)];
+        if (r.retry != tn3::Retry::None) {
+            ++byRetry[tn3::RetryName(r.retry)];
+        }
         if (IsMatching(r.strategy)) {
             ++matched;
         } else {
@@ -216,6 +227,11 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
     }
     for (const auto& [name, n] : byStrategy) {
         std::cout << name << ": " << n << "\n";
+    }
+    // The lines that only a retry answered, by retry, as a share of all lines.
+    for (const auto& [name, n] : byRetry) {
+        std::printf("rescued by the %s retry: %d (%.1f%%)\n", name.c_str(), n,
+                    total ? 100.0 * n / total : 0.0);
     }
     std::printf("coverage: %d of %d lines (%.1f%%) answered by a matching strategy\n", matched,
                 total, total ? 100.0 * matched / total : 0.0);

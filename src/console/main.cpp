@@ -93,6 +93,8 @@ void Why(ChatSession& session, ConsoleShell& shell) {
     std::string text = tn3::StrategyName(last.strategy);
     if (last.record >= 0)
         text += ", запись " + std::to_string(last.record);
+    if (last.retry != tn3::Retry::None)
+        text += std::string(", retry: ") + tn3::RetryName(last.retry);
     shell.Note(text + ": " + tn3::Cp1251ToUtf8(last.reply));
     // How the record matched: the sentence, the cue and the shared words.
     if (last.strategy == tn3::Strategy::None || last.strategy == tn3::Strategy::Correction)

@@ -2,6 +2,9 @@
 // turn (closing mark, smile).
 #include "engine/cascade.h"
 
+#include <iterator>
+
+#include "engine/retries.h"
 #include "settings/keys.h"
 
 namespace tn3 {
@@ -82,10 +85,14 @@ const char* StrategyName(Strategy s) {
     return "unknown";
 }
 
-CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
-                         const std::string& line) {
+namespace {
+
+// The rows [first, last) of the table, stopping at the first answer.
+CascadeResult RunRows(SearchContext& ctx, const SettingsStore& settings, const std::string& line,
+                      const Row* first, const Row* last) {
     CascadeResult result;
-    for (const Row& row : kRows) {
+    for (const Row* it = first; it != last; ++it) {
+        const Row& row = *it;
         // A switch is read only when its row is reached without an answer.
         if (!SwitchOn(settings, row.strategy)) {
             continue;
@@ -97,6 +104,28 @@ CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
             result.record = m.record;
             break;
         }
+    }
+    return result;
+}
+
+// The escapes and initials come after the matching strategies and the retries.
+constexpr const Row* kFirstEscapeRow = kRows + 7;
+
+}  // namespace
+
+CascadeResult RunMatchingStrategies(SearchContext& ctx, const SettingsStore& settings,
+                                    const std::string& line) {
+    return RunRows(ctx, settings, line, kRows, kFirstEscapeRow);
+}
+
+CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
+                         const std::string& line) {
+    CascadeResult result = RunMatchingStrategies(ctx, settings, line);
+    if (result.reply.empty() && ctx.retries) {
+        result = RunRetries(ctx, settings, line);
+    }
+    if (result.reply.empty()) {
+        result = RunRows(ctx, settings, line, kFirstEscapeRow, std::end(kRows));
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/retries.h"
 #include "text/cp1251.h"
 
 namespace tn3 {
@@ -257,7 +258,30 @@ std::string SentenceKindName(int kind) {
 }
 
 std::vector<std::string> ExplainAnswer(const ExplainInput& in) {
-    return Explainer(in).Run();
+    const CascadeResult& r = in.result;
+    if (r.retry == Retry::None) {
+        return Explainer(in).Run();
+    }
+    // A retry answered: say how the line was changed, then how the changed
+    // line matched.
+    std::vector<std::string> out = {"answer: " + Q(r.reply),
+                                    "no matching strategy answered the line as typed; retry: " +
+                                        std::string(RetryName(r.retry)) + ", the line read as " +
+                                        Q(r.retryLine)};
+    std::vector<std::string> more;
+    if (r.byStems) {
+        std::string where = in.locate ? in.locate(r.strategy, r.record) : std::string();
+        if (where.empty()) {
+            where = "record " + std::to_string(r.record);
+        }
+        more = ExplainWordForms(in.mind, r, in.trainCues, where);
+    } else {
+        const ExplainInput changed{in.mind, r.retryLine, r, in.wordsMin, in.trainCues, in.locate};
+        more = Explainer(changed).Run();
+        more.erase(more.begin());  // the answer, said already
+    }
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
 }
 
 }  // namespace tn3

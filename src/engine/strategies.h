@@ -15,6 +15,8 @@
 
 namespace tn3 {
 
+class RetryState;
+
 // What the strategies read (and SearchTrained's two additions to the history).
 struct SearchContext {
     const Mind& mind;
@@ -22,6 +24,9 @@ struct SearchContext {
     const StringList& trainCues;
     const StringList& trainAnswers;
     int wordsMin = 2;
+    // The indexes of the retries before the escapes; without it the cascade
+    // runs no retries.
+    RetryState* retries = nullptr;
 };
 
 struct Match {

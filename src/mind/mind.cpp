@@ -108,7 +108,13 @@ void Mind::ClearMind() {
     InvalidateIndexes();
 }
 
+std::uint64_t Mind::EpochNumber::Next() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void Mind::InvalidateIndexes() {
+    epoch_.Renew();
     for (std::size_t k = 0; k < 5; ++k) {
         pairIndex_[k].Clear();
         pairIndexBuilt_[k] = false;

@@ -11,10 +11,14 @@
 // - Stir reorders the fifteen arrays other than the sentence index by StirArray.
 // - Lookups give exactly what a linear scan of the arrays would give. They
 //   build their index at first use, so even a const Mind must stay on one thread.
+// - Epoch() changes whenever the arrays may have changed other than by
+//   appending (ClearMind, Stir, a copy or move into the object); appends keep
+//   it, so an index kept outside can add the new elements and otherwise start again.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +87,27 @@ class Mind {
     // Total number of records (pairs plus list elements), for statistics.
     std::size_t RecordCount() const;
 
+    // A number no other state of any Mind in this process had; see the contract.
+    std::uint64_t Epoch() const { return epoch_.value(); }
+
   private:
+    // A fresh number on construction, copy, move and Renew.
+    class EpochNumber {
+      public:
+        EpochNumber() : value_(Next()) {}
+        EpochNumber(const EpochNumber&) : value_(Next()) {}
+        EpochNumber& operator=(const EpochNumber&) {
+            value_ = Next();
+            return *this;
+        }
+        void Renew() { value_ = Next(); }
+        std::uint64_t value() const { return value_; }
+
+      private:
+        static std::uint64_t Next();
+        std::uint64_t value_;
+    };
+
     StringList& MutableCues(PairKind kind);
     StringList& MutableAnswers(PairKind kind);
     StringList& MutableList(ListKind kind);
@@ -117,6 +141,7 @@ class Mind {
     mutable std::array<bool, 5> pairIndexBuilt_{};
     mutable std::array<PositionIndex, 5> listIndex_;
     mutable std::array<bool, 5> listIndexBuilt_{};
+    EpochNumber epoch_;
 };
 
 // The sentence with " " and then the decimal pair number inserted before its last character.

@@ -2,7 +2,8 @@
 // line of tests/fixtures/kb_coverage_lines.txt is sent as the first line of a
 // fresh dialog through ChatSession with default settings, and the share
 // answered by a matching strategy (not an escape line, an opening line or the
-// fallback) must reach 85%.
+// fallback) must reach 85%. A line that a retry answered counts as matched;
+// the share each retry rescued is printed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +58,7 @@ TEST(DefaultMindCoverage, AnswersMostSmallTalkByMatching) {
 
     int matched = 0;
     std::map<std::string, int> byStrategy;
+    std::map<std::string, int> byRetry;  // lines only a retry answered
     std::vector<std::string> missed;
     {
         testing::FakeShell shell;
@@ -70,6 +72,9 @@ TEST(DefaultMindCoverage, AnswersMostSmallTalkByMatching) {
             session.OnGetReply();
             const Strategy s = session.lastAnswer().strategy;
             ++byStrategy[StrategyName(s)];
+            if (session.lastAnswer().retry != Retry::None) {
+                ++byRetry[RetryName(session.lastAnswer().retry)];
+            }
             if (IsMatching(s)) {
                 ++matched;
             } else {
@@ -84,6 +89,10 @@ TEST(DefaultMindCoverage, AnswersMostSmallTalkByMatching) {
               << " lines (" << share << "%) answered by a matching strategy\n";
     for (const auto& [name, n] : byStrategy) {
         std::cout << "  " << name << ": " << n << "\n";
+    }
+    for (const auto& [name, n] : byRetry) {
+        std::cout << "  rescued by the " << name << " retry: " << n << " ("
+                  << 100.0 * n / static_cast<double>(lines.size()) << "%)\n";
     }
     for (const std::string& m : missed) {
         std::cout << "  not matched: " << m << "\n";
