@@ -11,10 +11,16 @@
 // - Stir reorders the fifteen arrays other than the sentence index by StirArray.
 // - Lookups give exactly what a linear scan of the arrays would give. They
 //   build their index at first use, so even a const Mind must stay on one thread.
+// - Changes other than appends (ClearMind, Stir) move rewrites(); a structure
+//   derived from the arrays follows appends by the array sizes and rebuilds
+//   when rewrites() moves. derived() is where a higher layer keeps such a
+//   structure; it is never copied with the Mind.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +89,28 @@ class Mind {
     // Total number of records (pairs plus list elements), for statistics.
     std::size_t RecordCount() const;
 
+    // How many times the arrays changed other than by appending.
+    std::uint64_t rewrites() const { return rewrites_; }
+
+    // A structure a higher layer derives from the arrays (the search indexes).
+    struct Derived {
+        virtual ~Derived() = default;
+    };
+    // The slot holding it: empty in a new or copied Mind, moved with the Mind.
+    class DerivedSlot {
+      public:
+        DerivedSlot() = default;
+        DerivedSlot(const DerivedSlot&) {}
+        DerivedSlot& operator=(const DerivedSlot&) {
+            ptr.reset();
+            return *this;
+        }
+        DerivedSlot(DerivedSlot&&) = default;
+        DerivedSlot& operator=(DerivedSlot&&) = default;
+        std::unique_ptr<Derived> ptr;
+    };
+    DerivedSlot& derived() const { return derived_; }
+
   private:
     StringList& MutableCues(PairKind kind);
     StringList& MutableAnswers(PairKind kind);
@@ -117,6 +145,9 @@ class Mind {
     mutable std::array<bool, 5> pairIndexBuilt_{};
     mutable std::array<PositionIndex, 5> listIndex_;
     mutable std::array<bool, 5> listIndexBuilt_{};
+
+    std::uint64_t rewrites_ = 0;
+    mutable DerivedSlot derived_;
 };
 
 // The sentence with " " and then the decimal pair number inserted before its last character.
