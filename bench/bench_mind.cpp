@@ -37,8 +37,8 @@
 #include "engine/reference/strategies.h"
 #include "mind/mind.h"
 #include "mind/mind_file.h"
-#include "settings/settings_store.h"
 #include "mind_generator.h"
+#include "settings/settings_store.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
 #include "text/lines.h"
@@ -241,8 +241,8 @@ const Mind& LoadedMind(long records) {
 }
 
 enum LineCase { kWholeLine, kMainWords, kKeyWords, kMiss, kText10k, kText160k, kCaseCount };
-const char* const kCaseNames[] = {"whole-line", "main-words", "key-words", "miss",
-                                  "text-10kB",  "text-160kB"};
+const char* const kCaseNames[] = {"whole-line", "main-words", "key-words",
+                                  "miss",       "text-10kB",  "text-160kB"};
 
 // Sentences of a generated file nobody loads: Russian-like text that the
 // knowledge bases mostly do not answer, pasted as one line of about `bytes`.
@@ -296,7 +296,9 @@ std::string LineFor(const Mind& mind, int c) {
             return Cp("Эх, ") + out + ".";
         }
         case kMiss:
-            return Cp("Щэц ъэщ цэъ, юлэ.");  // letters the generator never uses
+            // Letters the generator never uses; a question, as round cues
+            // (statements) answer every statement.
+            return Cp("Щэц ъэщ цэъ, юлэ?");
         case kText10k:
             return PastedText(10 * 1024);
         default:
@@ -358,8 +360,8 @@ void BM_ShippedMind(benchmark::State& state) {
                            : RunCascade(ctx, AllOn(), line);
         benchmark::DoNotOptimize(r.reply.data());
     }
-    state.SetLabel(std::string(StrategyName(r.strategy)) + ", line " +
-                   std::to_string(line.size()) + " B");
+    state.SetLabel(std::string(StrategyName(r.strategy)) + ", line " + std::to_string(line.size()) +
+                   " B");
 }
 
 // Indexed: every case at every size. Reference: where one call stays within seconds.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace tn3 {
 
 namespace {
@@ -162,8 +161,7 @@ class Explainer {
             return NotFound();
         }
         out_.push_back("sentence " + Q(m->sentence) + " (" + SentenceKindName(m->kind) +
-                       ") has the special words " + JoinQuoted(m->words) +
-                       " (listed as ignored)");
+                       ") has the special words " + JoinQuoted(m->words) + " (listed as ignored)");
         out_.push_back("the special word " + Q(m->specialWord) + " is a word of the brace cue " +
                        Q(mind_.braceCues()[k]) + " (" + Where(Strategy::SpecWords, k) +
                        "), of the same kind");
