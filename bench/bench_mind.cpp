@@ -312,19 +312,26 @@ const SettingsStore& AllOn() {
     return settings;
 }
 
-template <bool kReference>
-void BM_Cascade(benchmark::State& state) {
-    const Mind& mind = LoadedMind(state.range(0));
-    const std::string line = LineFor(mind, static_cast<int>(state.range(1)));
+// Times the cascade (indexed, or the plain scans) on one line in a fresh dialog.
+CascadeResult TimeCascade(benchmark::State& state, const Mind& mind, const std::string& line,
+                          bool plain) {
     StringList history;
     const StringList none;
     CascadeResult r;
     for (auto _ : state) {
         history.clear();
         SearchContext ctx{mind, history, none, none, 2};
-        r = kReference ? reference::RunCascade(ctx, AllOn(), line) : RunCascade(ctx, AllOn(), line);
+        r = plain ? reference::RunCascade(ctx, AllOn(), line) : RunCascade(ctx, AllOn(), line);
         benchmark::DoNotOptimize(r.reply.data());
     }
+    return r;
+}
+
+template <bool kReference>
+void BM_Cascade(benchmark::State& state) {
+    const Mind& mind = LoadedMind(state.range(0));
+    const std::string line = LineFor(mind, static_cast<int>(state.range(1)));
+    const CascadeResult r = TimeCascade(state, mind, line, kReference);
     state.SetLabel(std::string(kCaseNames[state.range(1)]) + " -> " + StrategyName(r.strategy) +
                    " #" + std::to_string(r.record) + ", line " + std::to_string(line.size()) +
                    " B");
@@ -350,16 +357,7 @@ void BM_ShippedMind(benchmark::State& state) {
         LoadMind(mind, std::filesystem::path(TN3_DATA_DIR) / "mind.dat", true);
     }
     const std::string line = PastedText(static_cast<std::size_t>(state.range(0)) * 1024);
-    StringList history;
-    const StringList none;
-    CascadeResult r;
-    for (auto _ : state) {
-        history.clear();
-        SearchContext ctx{mind, history, none, none, 2};
-        r = state.range(1) ? reference::RunCascade(ctx, AllOn(), line)
-                           : RunCascade(ctx, AllOn(), line);
-        benchmark::DoNotOptimize(r.reply.data());
-    }
+    const CascadeResult r = TimeCascade(state, mind, line, state.range(1) != 0);
     state.SetLabel(std::string(StrategyName(r.strategy)) + ", line " + std::to_string(line.size()) +
                    " B");
 }

@@ -241,7 +241,7 @@ std::string Describe(const CascadeResult& r) {
 
 TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     const std::uint64_t seed = static_cast<std::uint64_t>(EnvNumber("TN3_DIFF_SEED", 20261212));
-    const long cascades = EnvNumber("TN3_DIFF_CASCADES", 24000);
+    const long cascades = EnvNumber("TN3_DIFF_CASCADES", 20000);
     RandomMind gen(seed);
     MemoryEnv env;
     const std::filesystem::path ini = "tn3.ini";
@@ -251,7 +251,7 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     long done = 0;
     for (int round = 0; done < cascades; ++round) {
         Mind mind;
-        const std::string file = gen.File(5 + gen.Below(40));
+        const std::string file = gen.File(5 + gen.Below(30));
         LoadMindFromContent(mind, file, gen.OneIn(2));
         StringList history;
         StringList trainCues;

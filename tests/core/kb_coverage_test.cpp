@@ -111,15 +111,7 @@ TEST(DefaultMindCoverage, WhyAgreesWithTheCascade) {
 }
 
 TEST(DefaultMindCoverage, AnswersMostSmallTalkByMatching) {
-    std::string text;
-    ASSERT_TRUE(Env::Default().ReadFile(
-        std::filesystem::path(TN3_FIXTURES_DIR) / "kb_coverage_lines.txt", &text));
-    std::vector<std::string> lines;
-    for (const std::string& l : SplitLines(text)) {
-        if (!l.empty()) {
-            lines.push_back(Utf8ToCp1251(l));
-        }
-    }
+    const std::vector<std::string> lines = FixtureLines();
     ASSERT_GE(lines.size(), 200u);
 
     const std::filesystem::path dir =
