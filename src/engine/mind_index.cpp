@@ -34,7 +34,7 @@ void CutText(const Mind& mind, std::string_view text, Cut& cut) {
 std::vector<std::uint32_t>& ListAt(std::vector<std::vector<std::uint32_t>>& lists,
                                    std::size_t slot) {
     if (slot >= lists.size()) {
-        lists.resize(std::max(slot + 1, lists.size() * 2));
+        lists.resize(slot + 1);  // the capacity still grows geometrically
     }
     return lists[slot];
 }
