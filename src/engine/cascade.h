@@ -1,7 +1,13 @@
 // The fixed order of the strategies and the small text steps of a turn that
 // do not touch the window: the closing mark, the smile, the cascade itself.
+//
+// Strategies() is the one table of the strategies: name, switch, search (and
+// its plain-scan reference), the array that answers and whether an answer
+// counts as matching the line. The cascade, the explanation of answers, the
+// authoring tool and the tests all read it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +45,29 @@ enum class Retry {
 
 // "layout", "translit", "word forms", "spelling" ("none" for Retry::None).
 const char* RetryName(Retry r);
+using StrategyFn = Match (*)(SearchContext&, const std::string&);
+
+// Where a strategy's records are: a kind of pair, the pairs taught in this
+// dialog, or a tagged list.
+enum class RecordSource { Pairs, Taught, List };
+
+struct StrategyInfo {
+    Strategy strategy;
+    const char* name;        // as StrategyName gives it
+    const char* switchName;  // the settings key(s) that turn it on
+    bool (*isOn)(const SettingsStore& settings);
+    StrategyFn search;     // the indexed search the program uses
+    StrategyFn reference;  // the plain scan it must equal
+    RecordSource source;
+    PairKind pairs;  // for RecordSource::Pairs
+    ListKind list;   // for RecordSource::List
+    bool matching;   // its answers match the line (escapes and initials do not)
+};
+
+// The nine strategies in the order of the cascade.
+std::span<const StrategyInfo> Strategies();
+// The row of a strategy, or null for None and Correction.
+const StrategyInfo* FindStrategy(Strategy s);
 
 struct CascadeResult {
     std::string reply;  // empty when no strategy answered
@@ -47,6 +76,8 @@ struct CascadeResult {
     Retry retry = Retry::None;
     std::string retryLine = {};  // the changed line a retry answered
     bool byStems = false;        // the match compared stems (word forms, also after a spelling fix)
+    Match match = {};          // the answering strategy's match with its evidence
+    bool interrupted = false;  // SearchContext::stop was set: no reply was chosen
 };
 
 // Runs the strategies in the fixed order, each only when its switch (read now
@@ -54,6 +85,8 @@ struct CascadeResult {
 // and UseNow is read only when On is 1. Stops at the first non-empty answer.
 // When strategies 1 to 7 find nothing and ctx.retries is set, the retries
 // run before the escapes.
+// When ctx.stop is set before a row or after a search, returns an empty
+// result with interrupted set.
 CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line);
 

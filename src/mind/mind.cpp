@@ -106,6 +106,8 @@ void Mind::ClearMind() {
         StringList().swap(*a);  // give the memory back, not only the elements
     }
     InvalidateIndexes();
+    ++rewrites_;
+    derived_.ptr.reset();  // its memory goes back with the arrays'
 }
 
 std::uint64_t Mind::EpochNumber::Next() {
@@ -312,6 +314,7 @@ void Mind::Stir() {
         StirInPlace(*a);
     }
     InvalidateIndexes();
+    ++rewrites_;
 }
 
 std::size_t Mind::RecordCount() const {

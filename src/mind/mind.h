@@ -14,11 +14,16 @@
 // - Epoch() changes whenever the arrays may have changed other than by
 //   appending (ClearMind, Stir, a copy or move into the object); appends keep
 //   it, so an index kept outside can add the new elements and otherwise start again.
+// - Changes other than appends (ClearMind, Stir) move rewrites(); a structure
+//   derived from the arrays follows appends by the array sizes and rebuilds
+//   when rewrites() moves. derived() is where a higher layer keeps such a
+//   structure; it is never copied with the Mind.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +94,27 @@ class Mind {
 
     // A number no other state of any Mind in this process had; see the contract.
     std::uint64_t Epoch() const { return epoch_.value(); }
+    // How many times the arrays changed other than by appending.
+    std::uint64_t rewrites() const { return rewrites_; }
+
+    // A structure a higher layer derives from the arrays (the search indexes).
+    struct Derived {
+        virtual ~Derived() = default;
+    };
+    // The slot holding it: empty in a new or copied Mind, moved with the Mind.
+    class DerivedSlot {
+      public:
+        DerivedSlot() = default;
+        DerivedSlot(const DerivedSlot&) {}
+        DerivedSlot& operator=(const DerivedSlot&) {
+            ptr.reset();
+            return *this;
+        }
+        DerivedSlot(DerivedSlot&&) = default;
+        DerivedSlot& operator=(DerivedSlot&&) = default;
+        std::unique_ptr<Derived> ptr;
+    };
+    DerivedSlot& derived() const { return derived_; }
 
   private:
     // A fresh number on construction, copy, move and Renew.
@@ -142,6 +168,9 @@ class Mind {
     mutable std::array<PositionIndex, 5> listIndex_;
     mutable std::array<bool, 5> listIndexBuilt_{};
     EpochNumber epoch_;
+
+    std::uint64_t rewrites_ = 0;
+    mutable DerivedSlot derived_;
 };
 
 // The sentence with " " and then the decimal pair number inserted before its last character.

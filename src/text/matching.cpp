@@ -57,9 +57,7 @@ bool IsWordChar(char c) {
            b == 0xA8 || b == 0xB8;
 }
 
-int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
-    const std::string lower = LowerCp1251(text);
-    const std::size_t first_new = words.size();
+void CutWords(std::string_view lower, std::vector<std::string_view>& words) {
     std::size_t start = 0;  // beginning of the current word in lower
     for (std::size_t i = 0; i < lower.size(); ++i) {
         if (IsWordChar(lower[i]))
@@ -69,23 +67,20 @@ int SplitWords(std::string_view text, StringList& words, const StringList& quest
         const std::size_t len = i - start;
         const bool lone_mark = len == 1 && (lower[start] == '-' || lower[start] == '\'');
         if (len > 0 && !lone_mark)
-            words.emplace_back(lower, start, len);
+            words.push_back(lower.substr(start, len));
         start = i + 1;
     }
+}
 
-    // The kind is decided on the words of this text only (callers pass empty
-    // lists, so this is also every word of the list).
-    const auto mine_begin = words.begin() + static_cast<std::ptrdiff_t>(first_new);
-    int kind = 1;
-    if (!lower.empty() && lower.back() == '?') {
-        const bool has_question_word = std::any_of(
-            mine_begin, words.end(), [&](const auto& w) { return FindExact(w, questions) != -1; });
-        kind = has_question_word ? 3 : 2;
-    }
-    static const std::string& kNot = Cp("не");
-    if (std::find(mine_begin, words.end(), kNot) != words.end())
-        kind = -kind;
-    return kind;
+int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
+    const std::string lower = LowerCp1251(text);
+    std::vector<std::string_view> mine;
+    CutWords(lower, mine);
+    for (std::string_view w : mine)
+        words.emplace_back(w);
+    // The kind is decided on the words of this text only.
+    return SentenceKind(lower, mine,
+                        [&](std::string_view w) { return FindExact(w, questions) != -1; });
 }
 
 bool ContainsAll(const StringList& a, const StringList& b) {

@@ -39,6 +39,32 @@ bool IsWordChar(char c);
 // "не" is among the words.
 int SplitWords(std::string_view text, StringList& words, const StringList& questions);
 
+// The two steps of SplitWords on text already lower-cased: CutWords appends
+// views into `lower` of its words; SentenceKind gives the kind of those words,
+// with isQuestion telling whether a word is a question word.
+void CutWords(std::string_view lower, std::vector<std::string_view>& words);
+template <class IsQuestion>
+int SentenceKind(std::string_view lower, const std::vector<std::string_view>& words,
+                 IsQuestion isQuestion) {
+    int kind = 1;
+    if (!lower.empty() && lower.back() == '?') {
+        kind = 2;
+        for (std::string_view w : words) {
+            if (isQuestion(w)) {
+                kind = 3;
+                break;
+            }
+        }
+    }
+    for (std::string_view w : words) {
+        // "не" in Windows-1251
+        if (w.size() == 2 && w[0] == '\xED' && w[1] == '\xE5') {
+            return -kind;
+        }
+    }
+    return kind;
+}
+
 // True when every element of a occurs in b (true for an empty a).
 bool ContainsAll(const StringList& a, const StringList& b);
 
