@@ -14,6 +14,7 @@
 #include "conversation/dialog.h"
 #include "engine/cascade.h"
 #include "mind/mind.h"
+#include "platform/app_paths.h"
 #include "platform/shell.h"
 #include "settings/settings_store.h"
 #include "text/file_io.h"
@@ -28,6 +29,8 @@ class ChatSession {
     // exeDir: the directory holding the executable; the settings file
     // "tn3.ini" and the default mind file and chat log are looked up there.
     ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env = Env::Default());
+    // The same with the folders AppPaths chose (portable or installed).
+    ChatSession(Shell& shell, AppPaths paths, Env& env = Env::Default());
 
     // Start-up: smiles, paths, the mind file (a missing one shows "Файл базы
     // данных не найден!" and runs the close sequence), timers 1 and 2, the
@@ -63,7 +66,8 @@ class ChatSession {
     const Mind& mind() const { return m_mind; }
     Dialog& dialog() { return m_dialog; }
     Transcript& transcript() { return m_dialog.m_transcript; }
-    const std::filesystem::path& exeDir() const { return m_exeDir; }
+    const std::filesystem::path& exeDir() const { return m_paths.exeDir; }
+    const AppPaths& paths() const { return m_paths; }
     const std::filesystem::path& mindPath() const { return m_mindPath; }
     void setMindPath(std::filesystem::path p) { m_mindPath = std::move(p); }
     Colour userColor() const { return m_dialog.m_userColor; }
@@ -108,7 +112,7 @@ class ChatSession {
     Mind m_mind;
     Dialog m_dialog;
     StringList m_smiles;
-    std::filesystem::path m_exeDir;
+    AppPaths m_paths;
     std::filesystem::path m_mindPath;
     std::filesystem::path m_chatLogPath;
     int m_wordsMin = 2;

@@ -19,6 +19,7 @@
 #include "help.h"
 #include "settings/keys.h"
 #include "settings_dlg.h"
+#include "text/cp1251.h"
 
 namespace tn3::gui {
 
@@ -124,7 +125,10 @@ QPixmap ToolbarImages() {
 
 }  // namespace
 
-CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env) {
+CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env)
+    : CChatDlg(AppPaths::Portable(exeDir), asker, env) {}
+
+CChatDlg::CChatDlg(AppPaths paths, Asker* asker, Env& env) {
     setObjectName(QStringLiteral("CChatDlg"));
     setWindowTitle(QString::fromLatin1(kAppCaption));
     setWindowIcon(WindowIcon());
@@ -142,7 +146,7 @@ CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env) {
         asker = ownAsker_.get();
     }
     shell_ = std::make_unique<QtShell>(this, input_, asker);
-    session_ = std::make_unique<ChatSession>(*shell_, std::move(exeDir), env);
+    session_ = std::make_unique<ChatSession>(*shell_, std::move(paths), env);
     shell_->SetSession(session_.get());
 
     list_ = new CColorListBox(session_->transcript(), client_);
@@ -388,10 +392,10 @@ void CChatDlg::RunCommand(int command) {
             OpenLink(WebPageUrl());
             break;
         case cmd::kMailAuthor:
-            OpenLink(MailUrl());
+            WriteMail();
             break;
         case cmd::kAbout: {
-            CAboutDlg dlg(this);
+            CAboutDlg dlg(this, QString::fromStdString(DescribeAppPaths(s.paths())));
             dlg.exec();
             break;
         }
@@ -409,6 +413,24 @@ void CChatDlg::OpenLink(const QUrl& url) {
     }
     if (url.isValid()) {
         QDesktopServices::openUrl(url);
+    }
+}
+
+void CChatDlg::WriteMail() {
+    // The address is the user's own setting; the program has none of its
+    // own. Either way the user learns what happened.
+    const QString address =
+        QString::fromStdString(Cp1251ToUtf8(Get(session_->settings(), keys::kMail))).trimmed();
+    if (address.isEmpty()) {
+        shell_->MessageBox(Cp("Адрес для письма не задан. Укажите его в файле настроек: "
+                              "ключ Mail в разделе [Basic]."),
+                           BoxIcon::Information);
+        return;
+    }
+    if (!QDesktopServices::openUrl(MailUrl(address))) {
+        shell_->MessageBox(Cp("Не удалось открыть почтовую программу. Напишите письмо по адресу ") +
+                               Utf8ToCp1251(address.toStdString()) + ".",
+                           BoxIcon::Exclamation);
     }
 }
 

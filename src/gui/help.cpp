@@ -211,8 +211,10 @@ QUrl WebPageUrl() {
     return QUrl();
 }
 
-QUrl MailUrl() {
-    return QUrl(QStringLiteral("mailto:?subject=Tararun 3.0b"));
+QUrl MailUrl(const QString& address) {
+    QUrl url(QStringLiteral("mailto:?subject=Tararun 3.0b"));
+    url.setPath(address);
+    return url;
 }
 
 }  // namespace tn3::gui
