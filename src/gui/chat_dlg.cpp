@@ -29,6 +29,12 @@ namespace {
 // dialog template's 318 x 201 units in a small sans-serif font, plus the toolbar).
 constexpr int kDefaultClientWidth = 556;
 constexpr int kDefaultClientHeight = 352;
+// The smallest client area keeps the input field, four transcript lines and
+// the first buttons of the toolbar.
+constexpr int kMinClientWidth = 320;
+constexpr int kMinTranscriptLines = 4;
+// Client height that is not the transcript: the toolbar above, the input field below.
+constexpr int kClientAroundList = 68;
 
 // Toolbar buttons in order; 0 marks a separator.
 constexpr int kToolbarLayout[] = {
@@ -169,6 +175,11 @@ CChatDlg::CChatDlg(AppPaths paths, Asker* asker, Env& env) {
 
     // The template's place: the top-left corner of the screen.
     resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
+    const int listHeight =
+        kMinTranscriptLines * ColourLineDelegate::LineHeight(list_->fontMetrics()) +
+        2 * (list_->frameWidth() + CColorListBox::kPadding);
+    setMinimumSize(kMinClientWidth,
+                   menuBar()->sizeHint().height() + kClientAroundList + listHeight);
     move(0, 0);
     LayoutControls();
     input_->setFocus();
@@ -459,7 +470,7 @@ void CChatDlg::LayoutControls() {
     const int w = client_->width();
     const int h = client_->height();
     toolBar_->setGeometry(0, 0, std::max(0, w), toolBar_->sizeHint().height());
-    list_->setGeometry(12, 35, std::max(0, w - 24), std::max(0, h - 68));
+    list_->setGeometry(12, 35, std::max(0, w - 24), std::max(0, h - kClientAroundList));
     input_->setGeometry(12, h - 33, std::max(0, w - 24), 20);
 }
 

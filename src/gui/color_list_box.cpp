@@ -120,6 +120,9 @@ void ColourLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         focus.QStyleOption::operator=(option);
         focus.rect = option.rect;
         focus.backgroundColor = selected ? ToQColor(colour) : pal.color(QPalette::Base);
+        // Styles that draw the frame only after keyboard navigation would leave
+        // the focus invisible after a click.
+        focus.state |= QStyle::State_KeyboardFocusChange;
         const QWidget* widget = option.widget;
         QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
@@ -161,6 +164,10 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
+    // The padding shows the list's paper, not the window behind it.
+    setViewportMargins(kPadding, kPadding, kPadding, kPadding);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     connect(model_, &TranscriptModel::coreSelectionChanged, this, &CColorListBox::SelectRow);
     // While lines come and go, the view moves its current line by itself; that
@@ -180,6 +187,21 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
                 }
             });
     SelectRow(transcript.GetCurSel());
+}
+
+void CColorListBox::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid()) {
+        return;
+    }
+    // No current line: the focus frame stands where the first line goes.
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    focus.rect = QRect(0, 0, viewport()->width(), ColourLineDelegate::LineHeight(fontMetrics()));
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void CColorListBox::SelectRow(int row) {
