@@ -120,9 +120,6 @@ void ColourLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         focus.QStyleOption::operator=(option);
         focus.rect = option.rect;
         focus.backgroundColor = selected ? ToQColor(colour) : pal.color(QPalette::Base);
-        // Styles that draw the frame only after keyboard navigation would leave
-        // the focus invisible after a click.
-        focus.state |= QStyle::State_KeyboardFocusChange;
         const QWidget* widget = option.widget;
         QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
@@ -189,19 +186,27 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
     SelectRow(transcript.GetCurSel());
 }
 
-void CColorListBox::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
-    if (!hasFocus() || currentIndex().isValid()) {
-        return;
+bool CColorListBox::event(QEvent* event) {
+    // The list's own paint event draws its frame (the lines are the viewport's).
+    const bool handled = QListView::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
-    // No current line: the focus frame stands where the first line goes.
-    QPainter painter(viewport());
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    focus.rect = QRect(0, 0, viewport()->width(), ColourLineDelegate::LineHeight(fontMetrics()));
-    focus.backgroundColor = palette().color(QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    return handled;
+}
+
+void CColorListBox::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    update();  // the frame, not only the lines
+}
+
+void CColorListBox::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    update();
 }
 
 void CColorListBox::SelectRow(int row) {

@@ -11,9 +11,10 @@
 // - the selected line: a background of its own colour, the text in the inverse
 //   colour (255 minus each of red, green, blue); for colour 0 the text is the
 //   palette's HighlightedText;
-// - a focus frame around the current line while the list has the focus (around
-//   the first line's place when no line is current), whether the focus came
-//   by keyboard or by mouse;
+// - a focus frame around the current line while the list has the focus, as
+//   the style draws it (some styles only after keyboard navigation);
+// - the list's own frame in the palette's Highlight while it has the focus,
+//   so the focus shows however it came and with no line at all;
 // - a few pixels of padding between the frame and the lines;
 // - text from the line's left edge, one line, never wrapped or elided, drawn as
 //   it stands (an "&" is shown, not taken as a mnemonic); lines wider than the
@@ -88,7 +89,9 @@ class CColorListBox : public QListView {
     static constexpr int kPadding = 3;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void SelectRow(int row);

@@ -502,12 +502,15 @@ class ChatDlgTest : public QObject {
             }
             dlg->input()->setFocus();
             QCoreApplication::processEvents();
-            const QImage unfocused = list->viewport()->grab().toImage();
+            const QImage unfocused = list->grab().toImage();
             list->setFocus(Qt::MouseFocusReason);  // a click, not the Tab key
             QCoreApplication::processEvents();
             QVERIFY(list->hasFocus());
-            const QImage focused = list->viewport()->grab().toImage();
+            const QImage focused = list->grab().toImage();
             QVERIFY2(focused != unfocused, withLines ? "with lines" : "empty");
+            // The frame itself changes, not only a line.
+            QVERIFY(focused.pixelColor(0, list->height() / 2) !=
+                    unfocused.pixelColor(0, list->height() / 2));
         }
     }
 
