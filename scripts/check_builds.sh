@@ -10,14 +10,14 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 release() {
-    local build=build/release
+    local build=build/check-release
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTN3_WERROR=ON -DTN3_TESTS=ON >/dev/null
     cmake --build "$build" -j"$jobs"
     (cd "$build" && ctest --output-on-failure -j"$jobs" -E '^tn3_gui_')
 }
 
 clang() {
-    local build=build/clang
+    local build=build/check-clang
     CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTN3_WERROR=ON \
         -DTN3_TESTS=ON >/dev/null
     cmake --build "$build" -j"$jobs"

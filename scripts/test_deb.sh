@@ -4,10 +4,10 @@
 # learns must land in $XDG_DATA_HOME/tn3/mind.dat. Removes the package again
 # unless it was installed before. Needs root (or sudo).
 #
-#   scripts/test_deb.sh [BUILD_FOLDER]   (default: build/release)
+#   scripts/test_deb.sh [BUILD_FOLDER]   (default: build/check-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/check-release}
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
