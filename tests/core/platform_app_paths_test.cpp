@@ -20,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A path in single quotes for the shell (built by appending: GCC 12 at -O2
+// warns wrongly on "literal" + std::string).
+std::string Quoted(const fs::path& p) {
+    std::string s = "'";
+    s += p.string();
+    s += "'";
+    return s;
+}
+
 // A fixed environment instead of the process's.
 EnvLookup Vars(std::map<std::string, std::string> vars) {
     return [vars](const char* name) -> std::optional<std::string> {
@@ -165,10 +174,10 @@ class InstalledConsole : public AppPathsTest {
         fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", bin / "tn3-console",
                       fs::copy_options::overwrite_existing);
         WriteBytes(dir / "in.txt", input);
-        const std::string cmd = "cd '" + dir.path().string() +
-                                "' && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" +
-                                (dir / "home").string() + "' bin/tn3-console " + args +
-                                " < in.txt > out.txt 2> err.txt";
+        const std::string cmd =
+            "cd " + Quoted(dir.path()) +
+            " && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + Quoted(dir / "home") +
+            " bin/tn3-console " + args + " < in.txt > out.txt 2> err.txt";
         const int status = std::system(cmd.c_str());
         *out = ReadBytes(dir / "out.txt");
         EXPECT_EQ(ReadBytes(dir / "err.txt"), "");
@@ -195,6 +204,28 @@ TEST_F(InstalledConsole, HelpSaysWhichFoldersAreUsed) {
     EXPECT_NE(out.find((dir / "home/.local/share/tn3").string()), std::string::npos) << out;
     // --help starts nothing: no folders made.
     EXPECT_FALSE(fs::exists(dir / "home"));
+}
+
+TEST_F(InstalledConsole, UnknownOptionIsRefused) {
+    const std::string cmd = Quoted(fs::path(TN3_BIN_DIR) / "tn3-console") +
+                            " --version < /dev/null > " + Quoted(dir / "out.txt") + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(dir / "out.txt"),
+              "tn3-console: неизвестный параметр \"--version\". Справка: tn3-console --help\n");
+}
+
+// The build folder holds mind.dat beside the programs: portable, and the
+// authoring tool says whose settings it reads.
+TEST(AuthoringTool, HelpNamesTheSettingsFile) {
+    ScratchDir dir;
+    const std::string cmd = Quoted(fs::path(TN3_BIN_DIR) / "tn3-mind") + " --help > " +
+                            Quoted(dir / "out.txt") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = ReadBytes(dir / "out.txt");
+    EXPECT_NE(out.find("usage: tn3-mind stats FILE"), std::string::npos) << out;
+    EXPECT_NE(out.find((fs::path(TN3_BIN_DIR) / "tn3.ini").string()), std::string::npos) << out;
 }
 
 }  // namespace
