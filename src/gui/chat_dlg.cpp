@@ -433,8 +433,9 @@ void CChatDlg::WriteMail() {
     const QString address =
         QString::fromStdString(Cp1251ToUtf8(Get(session_->settings(), keys::kMail))).trimmed();
     if (address.isEmpty()) {
-        shell_->MessageBox(Cp("Адрес для письма не задан. Укажите его в файле настроек: "
-                              "ключ Mail в разделе [Basic]."),
+        shell_->MessageBox(Cp("Адрес для письма не задан. Укажите его в файле настроек ") +
+                               PathToCp1251(session_->settings().file()) +
+                               Cp(": ключ Mail в разделе [Basic]."),
                            BoxIcon::Information);
         return;
     }

@@ -525,6 +525,7 @@ class ChatDlgTest : public QObject {
             QCOMPARE(asker_->messages.size(), size_t{1});
             QVERIFY(asker_->messages[0].text.contains(QStringLiteral("[Basic]")));
             QVERIFY(asker_->messages[0].text.contains(QStringLiteral("Mail")));
+            QVERIFY(asker_->messages[0].text.contains(dir_->file("tn3.ini")));
             dlg->close();
         }
         dir_->WriteSettings({"[Basic]", "Mail= author@example.org "});
