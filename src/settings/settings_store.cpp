@@ -4,8 +4,8 @@
 // Every call reads the file afresh and scans it once; nothing is cached.
 #include "settings/settings_store.h"
 
-#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -24,12 +24,26 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // Callers always get and give Windows-1251; a UTF-8 file stays UTF-8.
 enum class Encoding { kCp1251, kUtf8 };
 
+// Eight bytes at a step: the file is scanned at every call, and may be large.
+bool HasNonAscii(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return true;
+    }
+    for (; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 Encoding DetectEncoding(std::string_view content) {
     if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom)
         return Encoding::kUtf8;
-    const bool ascii = std::all_of(content.begin(), content.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return !ascii && IsValidUtf8(content) ? Encoding::kUtf8 : Encoding::kCp1251;
+    return HasNonAscii(content) && IsValidUtf8(content) ? Encoding::kUtf8 : Encoding::kCp1251;
 }
 
 // Text of the caller (Windows-1251) in the file's encoding.
@@ -186,7 +200,10 @@ std::string ReadValue(std::string_view raw, Encoding enc) {
         raw = raw.substr(1, raw.size() - 2);
     }
     raw = raw.substr(0, raw.find('\0'));
-    std::string value = enc == Encoding::kUtf8 ? Utf8ToCp1251(raw) : std::string(raw);
+    if (enc == Encoding::kCp1251)
+        return std::string(raw.substr(0, kMaxValueLength));
+    // A character takes at most four bytes of UTF-8 and one of Windows-1251.
+    std::string value = Utf8ToCp1251(raw.substr(0, 4 * kMaxValueLength));
     if (value.size() > kMaxValueLength)
         value.resize(kMaxValueLength);
     return value;
