@@ -9,6 +9,9 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
     fonts-dejavu-core
     libstemmer-dev libhunspell-dev hunspell-ru
+    # The second compiler CI builds with, the package builder's library
+    # dependency finder and the menu entry's checker.
+    clang dpkg-dev desktop-file-utils
 )
 # Extra tools for looking at the window by hand (screenshots under Xvfb).
 if [ "${1:-}" = "--screenshots" ]; then

@@ -15,19 +15,19 @@
 namespace tn3 {
 
 ChatSession::ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env)
-    : shell_(shell),
-      env_(env),
-      settings_(exeDir / kSettingsFileName, env),
-      m_exeDir(std::move(exeDir)) {}
+    : ChatSession(shell, AppPaths::Portable(exeDir), env) {}
+
+ChatSession::ChatSession(Shell& shell, AppPaths paths, Env& env)
+    : shell_(shell), env_(env), settings_(paths.settingsFile, env), m_paths(std::move(paths)) {}
 
 bool ChatSession::Start() {
     m_smiles = SplitSmiles(Get(settings_, keys::kSmiles));
     m_mindPath = PathFromCp1251(
-        Get(settings_, keys::kMindFile, PathToCp1251(m_exeDir / keys::kMindFile.def)));
+        Get(settings_, keys::kMindFile, PathToCp1251(m_paths.dataDir / keys::kMindFile.def)));
     if (!LoadMind(m_mindPath))
         return false;  // the close sequence has run
     m_chatLogPath = PathFromCp1251(
-        Get(settings_, keys::kChatLogFile, PathToCp1251(m_exeDir / keys::kChatLogFile.def)));
+        Get(settings_, keys::kChatLogFile, PathToCp1251(m_paths.dataDir / keys::kChatLogFile.def)));
     shell_.StartTimer(kIdleTimer, IdleTimerPeriodMs(settings_));
     shell_.StartTimer(kExchangeTimer, ExchangeTimerPeriodMs(settings_));
     m_thoughtsFreq = Get(settings_, keys::kThoughtsFreq);

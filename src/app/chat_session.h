@@ -15,6 +15,7 @@
 #include "engine/cascade.h"
 #include "engine/retries.h"
 #include "mind/mind.h"
+#include "platform/app_paths.h"
 #include "platform/shell.h"
 #include "settings/settings_store.h"
 #include "text/file_io.h"
@@ -29,6 +30,8 @@ class ChatSession {
     // exeDir: the directory holding the executable; the settings file
     // "tn3.ini" and the default mind file and chat log are looked up there.
     ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env = Env::Default());
+    // The same with the folders AppPaths chose (portable or installed).
+    ChatSession(Shell& shell, AppPaths paths, Env& env = Env::Default());
 
     // Start-up: smiles, paths, the mind file (a missing one shows "Файл базы
     // данных не найден!" and runs the close sequence), timers 1 and 2, the
@@ -64,7 +67,8 @@ class ChatSession {
     const Mind& mind() const { return m_mind; }
     Dialog& dialog() { return m_dialog; }
     Transcript& transcript() { return m_dialog.m_transcript; }
-    const std::filesystem::path& exeDir() const { return m_exeDir; }
+    const std::filesystem::path& exeDir() const { return m_paths.exeDir; }
+    const AppPaths& paths() const { return m_paths; }
     const std::filesystem::path& mindPath() const { return m_mindPath; }
     void setMindPath(std::filesystem::path p) { m_mindPath = std::move(p); }
     Colour userColor() const { return m_dialog.m_userColor; }
@@ -111,7 +115,7 @@ class ChatSession {
     RetryState m_retries;
     Dialog m_dialog;
     StringList m_smiles;
-    std::filesystem::path m_exeDir;
+    AppPaths m_paths;
     std::filesystem::path m_mindPath;
     std::filesystem::path m_chatLogPath;
     int m_wordsMin = 2;

@@ -10,7 +10,8 @@
 //                             and the share each retry rescued
 //   tn3-mind why FILE LINE    which strategy answers LINE as the first line of a
 //                             dialog, from which record, and why (settings from
-//                             tn3.ini beside the executable, defaults without it)
+//                             the chat's own tn3.ini, defaults without it)
+//   tn3-mind --help           this list and the settings file used
 //
 // Files are read as Windows-1251; LINE and all output are UTF-8.
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "engine/explain.h"
 #include "engine/retries.h"
 #include "mind/mind_lint.h"
+#include "platform/app_paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "text/cp1251.h"
@@ -34,12 +36,31 @@ namespace {
 
 using tn3::Cp1251ToUtf8;
 
+constexpr const char* kUsage =
+    "usage: tn3-mind stats FILE\n"
+    "       tn3-mind lint FILE\n"
+    "       tn3-mind why FILE LINE\n"
+    "       tn3-mind coverage FILE LINES\n";
+
 int Usage() {
-    std::cerr << "usage: tn3-mind stats FILE\n"
-                 "       tn3-mind lint FILE\n"
-                 "       tn3-mind why FILE LINE\n"
-                 "       tn3-mind coverage FILE LINES\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int Help(const std::filesystem::path& ini) {
+    std::cout << kUsage
+              << "\n"
+                 "stats     counts per record kind, duplicates, index entries\n"
+                 "lint      records that can never match or always match (exit status 1 on an "
+                 "error)\n"
+                 "why       which strategy answers LINE as the first line of a dialog, and why\n"
+                 "coverage  the share of the lines of the file LINES that a matching strategy "
+                 "answers\n"
+                 "\n"
+                 "FILE and LINES are read as Windows-1251; LINE and all output are UTF-8.\n"
+                 "why and coverage use the chat's settings: "
+              << ini.string() << "\n";
+    return 0;
 }
 
 bool ReadMindFile(const std::filesystem::path& path, std::string* content) {
@@ -221,6 +242,12 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Settings come from where the chat keeps them (beside the executable or
+    // the user's config folder).
+    const std::filesystem::path ini = tn3::FindAppPaths(tn3::ExecutableDir()).settingsFile;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        return Help(ini);
+    }
     if (args.size() < 2) {
         return Usage();
     }
@@ -235,11 +262,6 @@ int main(int argc, char** argv) {
         if (!ReadMindFile(args[1], &content)) {
             return 2;
         }
-        // Settings come from the executable's own directory, as the chat finds them.
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-        const std::filesystem::path exeDir = ec ? std::filesystem::path(".") : exe.parent_path();
-        const std::filesystem::path ini = exeDir / tn3::kSettingsFileName;
         if (args[0] == "why") {
             return Why(content, ini, args[2]);
         }

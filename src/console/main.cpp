@@ -5,7 +5,8 @@
 // field as it stands, "//..." sends the line less its first "/", and the
 // commands below run the same handlers as the window's menu. The end of input
 // closes the session as /quit does. Settings, mind file and chat log are found
-// beside the executable, as the window finds them.
+// as the window finds them: beside the executable when it runs from its own
+// writable folder, else in the user's XDG folders. "--help" says which.
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "console/console_shell.h"
 #include "engine/cascade.h"
 #include "engine/explain.h"
+#include "platform/app_paths.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -26,14 +28,6 @@ namespace {
 using tn3::ChatSession;
 using tn3::console::ConsoleShell;
 namespace fs = std::filesystem;
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return fs::current_path(ec);
-    return exe.parent_path();
-}
 
 std::string Trim(const std::string& s) {
     const std::size_t b = s.find_first_not_of(" \t");
@@ -229,16 +223,41 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
     }
 }
 
+void PrintHelp(const tn3::AppPaths& paths) {
+    std::printf(
+        "Использование: tn3-console [--help]\n"
+        "Разговор с собеседником Тарарун в терминале: реплики и команды читаются\n"
+        "со стандартного ввода (UTF-8), ответы пишутся на стандартный вывод.\n\n"
+        "%s\n\n%s\n",
+        ConsoleShell::HelpText(), tn3::DescribeAppPaths(paths).c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const tn3::AppPaths paths = tn3::FindAppPaths(tn3::ExecutableDir());
+    if (argc > 1) {
+        const std::string arg = argv[1];
+        if ((arg == "--help" || arg == "-h") && argc == 2) {
+            PrintHelp(paths);
+            return 0;
+        }
+        std::fprintf(stderr,
+                     "tn3-console: неизвестный параметр \"%s\". Справка: tn3-console --help\n",
+                     arg.c_str());
+        return 2;
+    }
+    std::string prepareError;
+    if (!tn3::PrepareUserFolders(paths, &prepareError))
+        std::fprintf(stderr, "tn3-console: %s\n", prepareError.c_str());
+
     ::signal(SIGPIPE, SIG_IGN);  // a reader that went away ends nothing but its output
     ::signal(SIGCHLD, SIG_IGN);  // programs opened for command thoughts are reaped at once
     ConsoleShell::EndInputOnInterrupt();
 
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     ConsoleShell shell(STDIN_FILENO, stdout, terminal);
-    ChatSession session(shell, ExecutableDir());
+    ChatSession session(shell, paths);
     shell.Observe(&session.transcript());
     session.transcript().SetObserver(&shell);
     shell.SetTickHandler([&session](int id) { session.OnTimer(id); });

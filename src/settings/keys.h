@@ -56,6 +56,7 @@ inline constexpr IntKey kSelfTalk{"Dialog", "SelfTalk", 0};
 inline constexpr StringKey kMindFile{"Basic", "MindFile", "mind.dat"};
 inline constexpr StringKey kChatLogFile{"Basic", "ChatLogFile", "dialogs.txt"};
 inline constexpr IntKey kDupCheck{"Basic", "DupCheck", 1};
+inline constexpr StringKey kMail{"Basic", "Mail", ""};  // the mail command's address
 // [Memory]
 inline constexpr IntKey kTimerSpan{"Memory", "TimerSpan", 5000};
 inline constexpr IntKey kThoughtsFreq{"Memory", "ThoughtsFreq", 6};

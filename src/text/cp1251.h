@@ -25,6 +25,9 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // becomes "?"; an ill-formed UTF-8 sequence becomes one "?" per bad byte.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// True when the text is well-formed UTF-8 (ASCII alone included).
+bool IsValidUtf8(std::string_view text);
+
 // A Windows-1251 literal written in UTF-8 source text: converts once, keeps the
 // result for the life of the process. Use for the system's own Russian texts:
 //   const std::string& kMsg = Cp("Не понял.");

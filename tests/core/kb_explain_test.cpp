@@ -103,8 +103,14 @@ TEST(MindTool, WhyNamesStrategyAndFileLine) {
     }
     auto why = [&](const char* line) {
         const std::string out = (dir / "out.txt").string();
-        const std::string cmd = "\"" + tool.string() + "\" why \"" + (dir / "m.dat").string() +
-                                "\" \"" + line + "\" > \"" + out + "\" 2>&1";
+        // Built by appending: GCC 12 at -O2 warns wrongly (-Wrestrict) on
+        // "literal" + std::string.
+        std::string cmd = "\"";
+        for (const std::string& part :
+             {tool.string(), std::string("\" why \""), (dir / "m.dat").string(),
+              std::string("\" \""), std::string(line), std::string("\" > \""), out})
+            cmd += part;
+        cmd += "\" 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::string text;
         EXPECT_TRUE(Env::Default().ReadFile(out, &text));

@@ -225,8 +225,13 @@ TEST(MindTool, LintExitsNonZeroOnAnError) {
     }
     const std::string out = (dir / "out.txt").string();
     auto run = [&](const char* file) {
-        const std::string cmd = "\"" + tool.string() + "\" lint \"" + (dir / file).string() +
-                                "\" > \"" + out + "\" 2>&1";
+        // Built by appending: GCC 12 at -O2 warns wrongly (-Wrestrict) on
+        // "literal" + std::string.
+        std::string cmd = "\"";
+        for (const std::string& part : {tool.string(), std::string("\" lint \""),
+                                        (dir / file).string(), std::string("\" > \""), out})
+            cmd += part;
+        cmd += "\" 2>&1";
         return std::system(cmd.c_str());
     };
     EXPECT_NE(run("bad.dat"), 0);

@@ -3,7 +3,9 @@
 // its settings and mind file are the ones a test writes there) and runs from
 // the subdirectory "work", so the files a command names relative to the
 // current directory land apart from the program's own. Standard input comes
-// from a file; the run must leave nothing on standard error.
+// from a file; the run must leave nothing on standard error. HOME is a folder
+// of the scratch directory, so a run that finds no files beside the program
+// never touches the user's own folders.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,7 +39,9 @@ class ConsoleRun : public ::testing::Test {
         WriteBytes(dir / "in.txt", input);
         const std::string feed =
             pause ? std::string("(sleep ") + pause + "; cat ../in.txt) | " : std::string();
-        const std::string cmd = "cd '" + work.string() + "' && " + feed + "../tn3-console" +
+        const std::string cmd = "cd '" + work.string() + "' && " + feed +
+                                "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" +
+                                (dir / "home").string() + "' ../tn3-console" +
                                 (pause ? "" : " < ../in.txt") + " > ../out.txt 2> ../err.txt";
         const int status = std::system(cmd.c_str());
         *out = ReadBytes(dir / "out.txt");
