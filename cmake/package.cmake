@@ -17,8 +17,11 @@ set(CPACK_PACKAGE_CONTACT "Tararun developers <tn3@localhost>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The spelling retry reads the Russian dictionary, a data package that
+# dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-ru")
 if(TARGET tn3)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hunspell-ru")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-ru, qt6-qpa-plugins")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, fonts-dejavu-core")
 endif()
 include(CPack)
