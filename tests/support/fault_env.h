@@ -1,11 +1,15 @@
 // FaultEnv: the real file system with faults switched on by a test. It can
 // refuse to open files, fail a write after a given number of bytes (leaving
-// the bytes before it on disk, as a full disk does), fail Close, a rename or a
-// read. Every file name it was asked to open for writing is recorded.
+// the bytes before it on disk, as a full disk does), fail Close, a rename, a
+// truncation or a read, lower the read limit, or throw from a read (as a
+// failed allocation would). Every file name it was asked to open for writing
+// is recorded.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +27,40 @@ class FaultEnv : public Env {
     bool fail_close = false;
     bool fail_rename = false;
     bool fail_read = false;
+    bool fail_truncate = false;
+    bool throw_on_read = false;  // the next read throws std::bad_alloc
+    long long read_limit = -1;   // negative: the real limit
     std::vector<std::filesystem::path> opened_for_write;
 
-    bool ReadFile(const std::filesystem::path& path, std::string* out) override {
-        if (fail_read)
+    ReadResult ReadRegularFile(const std::filesystem::path& path, std::uint64_t offset,
+                               std::uint64_t max_bytes, bool whole, std::string* out) override {
+        if (throw_on_read) {
+            throw_on_read = false;
+            throw std::bad_alloc();
+        }
+        if (fail_read) {
+            out->clear();
+            return ReadResult::kCannotRead;
+        }
+        return Env::Default().ReadRegularFile(path, offset, max_bytes, whole, out);
+    }
+    std::uint64_t ReadLimit() override {
+        return read_limit >= 0 ? static_cast<std::uint64_t>(read_limit) : Env::ReadLimit();
+    }
+    std::optional<FileStamp> StatFile(const std::filesystem::path& path) override {
+        return Env::Default().StatFile(path);
+    }
+    bool TruncateFile(const std::filesystem::path& path, std::uint64_t size) override {
+        if (fail_truncate)
             return false;
-        return Env::Default().ReadFile(path, out);
+        return Env::Default().TruncateFile(path, size);
+    }
+    std::unique_ptr<WritableFile> NewTempFile(const std::filesystem::path& path,
+                                              unsigned mode) override {
+        opened_for_write.push_back(path);
+        if (fail_open_write)
+            return nullptr;
+        return Wrap(Env::Default().NewTempFile(path, mode));
     }
     std::unique_ptr<WritableFile> NewWritableFile(const std::filesystem::path& path) override {
         opened_for_write.push_back(path);
