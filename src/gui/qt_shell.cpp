@@ -128,7 +128,7 @@ std::map<int, int> QtShell::RunningTimers() const {
 }
 
 std::string QtShell::GetInputText() {
-    return ToCp(input_->text());
+    return UserLineToCp1251(input_->text().toStdString());
 }
 
 void QtShell::SetInputText(const std::string& text) {
