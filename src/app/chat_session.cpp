@@ -206,8 +206,8 @@ void ChatSession::OnGetReply() {
         }
 
         if (d.m_reply.empty()) {
-            SearchContext ctx{m_mind,     d.m_replyHistory, d.m_trainCues, d.m_trainAnswers,
-                              m_wordsMin, &m_stop};
+            SearchContext ctx{m_mind,           d.m_replyHistory, d.m_trainCues,
+                              d.m_trainAnswers, m_wordsMin,       &m_stop};
             m_lastLine = input;
             // The front-end may turn its event loop meanwhile: timers wait,
             // and a close request stops the search (RequestStop).

@@ -80,7 +80,8 @@ void ChatSession::OnNewDialog() {
             // sentence index numbers the old order: read the knowledge base back
             // from memory as the reload would have read it from the file.
             Mind reloaded;
-            LoadMindFromContent(reloaded, SerializeMind(m_mind), Get(settings_, keys::kDupCheck) != 0);
+            LoadMindFromContent(reloaded, SerializeMind(m_mind),
+                                Get(settings_, keys::kDupCheck) != 0);
             m_mind = std::move(reloaded);
         }
         m_dialog.m_replyHistory.clear();
@@ -114,14 +115,10 @@ void ChatSession::CopyToClipboard(const std::string& text) {
 }
 
 void ChatSession::OnEngToRus() {
-    Guarded([&] {
-        RetypeInput(true);
-    });
+    Guarded([&] { RetypeInput(true); });
 }
 void ChatSession::OnRusToEng() {
-    Guarded([&] {
-        RetypeInput(false);
-    });
+    Guarded([&] { RetypeInput(false); });
 }
 
 void ChatSession::RetypeInput(bool engToRus) {

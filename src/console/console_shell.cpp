@@ -155,9 +155,10 @@ void ConsoleShell::NoteDroppedCharacters() {
     if (told_dropped_)
         return;
     told_dropped_ = true;
-    Note("(знаки, которых нет в кодировке Windows-1251, пропущены; смайлики заменены на "
-         "текстовые, например :) )",
-         true);
+    Note(
+        "(знаки, которых нет в кодировке Windows-1251, пропущены; смайлики заменены на "
+        "текстовые, например :) )",
+        true);
 }
 
 void ConsoleShell::Finish() {

@@ -6,8 +6,8 @@
 // characters shown as "?"); thoughts go to the terminal title and are printed
 // dimmed; message boxes print their text (an exclamation box, which tells of
 // a failure, on the error stream); a Yes/No question is answered by the
-// next input line, and none is asked once the input has ended. Timers run while a line is awaited: due ticks are handed
-// to the tick handler, never into a handler of the same timer still running.
+// next input line, and none is asked once the input has ended. Timers run while a line is awaited:
+// due ticks are handed to the tick handler, never into a handler of the same timer still running.
 // File choices are answered with the path the command line gave beforehand.
 #pragma once
 

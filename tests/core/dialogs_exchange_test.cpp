@@ -21,7 +21,8 @@ TEST(DialogsExchange, ReadsTheFirstLineOnly) {
         {std::string("a\0b\n", 4), std::string("a\0b", 3)},
         // Another program's huge file: only the start of its first line is read.
         {std::string(200000, 'z'), std::string(kExchangeReadLimit, 'z')},
-        {std::string(kExchangeReadLimit + 10, 'y') + "\r\nnext", std::string(kExchangeReadLimit, 'y')},
+        {std::string(kExchangeReadLimit + 10, 'y') + "\r\nnext",
+         std::string(kExchangeReadLimit, 'y')},
     };
     for (const auto& [content, line] : cases) {
         WriteBytes(f, content);
