@@ -41,6 +41,25 @@ struct OwnSession {
     }
 };
 
+// A command of the session run on a file that the file choice returns.
+struct FileCommand {
+    const char* what;
+    void (*run)(ChatSession&, FakeShell&, const fs::path&);
+};
+
+void ChooseAndUpdate(ChatSession& s, FakeShell& sh, const fs::path& p) {
+    sh.file_answers = {p};
+    s.OnAddUpdate();
+}
+void ChooseAndImport(ChatSession& s, FakeShell& sh, const fs::path& p) {
+    sh.file_answers = {p};
+    s.OnImportDialogs();
+}
+void ChooseAndLoadDialog(ChatSession& s, FakeShell& sh, const fs::path& p) {
+    sh.file_answers = {p};
+    s.OnLoadDialog();
+}
+
 class SessionSafety : public SessionFixture {
   protected:
     // Says a line and corrects the answer: the pair is taught.
@@ -54,26 +73,10 @@ class SessionSafety : public SessionFixture {
 TEST_F(SessionSafety, FilesTooLargeForMemoryAreRefusedAndTheSessionGoesOn) {
     // Every reader of a whole file, one at a time, given a file over the
     // read limit; the pair taught before is saved at close all the same.
-    struct Case {
-        const char* what;
-        void (*run)(ChatSession&, FakeShell&, const fs::path&);
-    };
-    const Case cases[] = {
-        {"update",
-         [](ChatSession& s, FakeShell& sh, const fs::path& p) {
-             sh.file_answers = {p};
-             s.OnAddUpdate();
-         }},
-        {"import",
-         [](ChatSession& s, FakeShell& sh, const fs::path& p) {
-             sh.file_answers = {p};
-             s.OnImportDialogs();
-         }},
-        {"load dialog",
-         [](ChatSession& s, FakeShell& sh, const fs::path& p) {
-             sh.file_answers = {p};
-             s.OnLoadDialog();
-         }},
+    const FileCommand cases[] = {
+        {"update", ChooseAndUpdate},
+        {"import", ChooseAndImport},
+        {"load dialog", ChooseAndLoadDialog},
     };
     for (const auto& c : cases) {
         WriteMind(kMind);
@@ -119,16 +122,8 @@ TEST_F(SessionSafety, ACommandThatRunsOutOfMemoryIsToldAndLearningStays) {
     ASSERT_TRUE(Start());
     Teach("Кот ест рыбу.", "Мур");
     testing::WriteBytes(dir / "u.bup", "a\r\nb\r\n");
-    struct Case {
-        const char* what;
-        void (*run)(ChatSession&, FakeShell&, const fs::path&);
-    };
-    const Case cases[] = {
-        {"update",
-         [](ChatSession& s, FakeShell& sh, const fs::path& p) {
-             sh.file_answers = {p};
-             s.OnAddUpdate();
-         }},
+    const FileCommand cases[] = {
+        {"update", ChooseAndUpdate},
         {"reload", [](ChatSession& s, FakeShell&, const fs::path&) { s.OnReloadMind(); }},
     };
     for (const auto& c : cases) {
