@@ -12,6 +12,7 @@ packages=(
     # The second compiler CI builds with, the package builder's library
     # dependency finder and the menu entry's checker.
     clang dpkg-dev desktop-file-utils
+    libclang-rt-14-dev
 )
 # Extra tools for looking at the window by hand (screenshots under Xvfb).
 if [ "${1:-}" = "--screenshots" ]; then

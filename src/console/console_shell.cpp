@@ -47,9 +47,14 @@ std::string Base64(const std::string& data) {
 }
 
 volatile sig_atomic_t g_interrupted = 0;
+// Set with the interruption: a lock-free atomic store is safe in a handler.
+std::atomic<bool>* g_stop = nullptr;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnInterrupt(int) {
     g_interrupted = 1;
+    if (g_stop)
+        g_stop->store(true, std::memory_order_relaxed);
 }
 
 bool DisplayAvailable() {
@@ -60,8 +65,12 @@ bool DisplayAvailable() {
 
 }  // namespace
 
-ConsoleShell::ConsoleShell(int in_fd, std::FILE* out, bool colour_terminal)
-    : in_fd_(in_fd), out_(out), colour_(colour_terminal), input_terminal_(::isatty(in_fd) == 1) {}
+ConsoleShell::ConsoleShell(int in_fd, std::FILE* out, bool colour_terminal, std::FILE* err)
+    : in_fd_(in_fd),
+      out_(out),
+      err_(err),
+      colour_(colour_terminal),
+      input_terminal_(::isatty(in_fd) == 1) {}
 
 void ConsoleShell::Observe(const Transcript* transcript) {
     transcript_ = transcript;
@@ -121,6 +130,37 @@ void ConsoleShell::Note(const std::string& utf8, bool dim) {
     PrintColoured(safe, 0, dim);
 }
 
+void ConsoleShell::Warn(const std::string& utf8) {
+    std::string safe = utf8;
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F)
+            c = '?';
+    }
+    // The prompt stands on the same terminal line: clear it, print, show it again.
+    if (prompt_shown_) {
+        std::fputs("\r\x1b[K", out_);
+        std::fflush(out_);
+    }
+    safe += "\n";
+    std::fwrite(safe.data(), 1, safe.size(), err_);
+    std::fflush(err_);
+    if (prompt_shown_) {
+        std::fputs("> ", out_);
+        std::fflush(out_);
+    }
+}
+
+void ConsoleShell::NoteDroppedCharacters() {
+    if (told_dropped_)
+        return;
+    told_dropped_ = true;
+    Note(
+        "(знаки, которых нет в кодировке Windows-1251, пропущены; смайлики заменены на "
+        "текстовые, например :) )",
+        true);
+}
+
 void ConsoleShell::Finish() {
     if (!colour_)
         return;
@@ -147,7 +187,11 @@ void ConsoleShell::SetCaption(const std::string& text) {
     }
 }
 
-void ConsoleShell::MessageBox(const std::string& text, BoxIcon) {
+void ConsoleShell::MessageBox(const std::string& text, BoxIcon icon) {
+    if (icon == BoxIcon::Exclamation) {
+        Warn(Show(text));
+        return;
+    }
     Note(Show(text));
 }
 
@@ -307,14 +351,31 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
             eof_ = true;
             continue;
         }
-        buffer_.append(chunk, static_cast<std::size_t>(n));
+        std::string_view data(chunk, static_cast<std::size_t>(n));
+        if (skipping_) {
+            const std::size_t end = data.find('\n');
+            if (end == std::string_view::npos)
+                continue;
+            data.remove_prefix(end + 1);
+            skipping_ = false;
+        }
+        buffer_.append(data);
+        // A line longer than any the bot could use is not kept whole in
+        // memory: it is dropped up to its line end, and that is said.
+        if (buffer_.size() > kMaxLineBytes && buffer_.find('\n') == std::string::npos) {
+            buffer_.clear();
+            buffer_.shrink_to_fit();
+            skipping_ = true;
+            Warn("Строка длиннее 16 МБ пропущена.");
+        }
         // Ticks fall due while a long input is being read as well.
         if (MillisecondsToNextTick() == 0)
             FireDueTimers();
     }
 }
 
-void ConsoleShell::EndInputOnInterrupt() {
+void ConsoleShell::EndInputOnInterrupt(std::atomic<bool>* stop) {
+    g_stop = stop;
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);

@@ -7,11 +7,16 @@
 // closes the session as /quit does. Settings, mind file and chat log are found
 // as the window finds them: beside the executable when it runs from its own
 // writable folder, else in the user's XDG folders. "--help" says which.
+// Messages of failure go to standard error; the exit status is 1 when the
+// knowledge base could not be loaded or its final save failed. SIGINT, SIGTERM
+// and SIGHUP end a reply being searched for and then the session, with the
+// normal close (learning saved).
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -66,11 +71,11 @@ template <typename Handler>
 void OpenCommand(ConsoleShell& shell, const std::string& arg, Handler handler) {
     std::optional<fs::path> p = ChosenPath(arg);
     if (p && !Exists(*p)) {
-        shell.Note("Файл не найден: " + arg);
+        shell.Warn("Файл не найден: " + arg);
         return;
     }
     if (p && !IsPlainFile(*p)) {
-        shell.Note("Это не файл: " + arg);
+        shell.Warn("Это не файл: " + arg);
         return;
     }
     shell.SetPendingFile(p);
@@ -105,7 +110,7 @@ void Why(ChatSession& session, ConsoleShell& shell) {
 
 void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, bool engToRus) {
     if (!rest.empty())
-        shell.SetInputText(tn3::Utf8ToCp1251(rest));
+        shell.SetInputText(tn3::UserLineToCp1251(rest));
     if (engToRus) {
         session.OnEngToRus();
     } else {
@@ -115,7 +120,10 @@ void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, 
 }
 
 void Send(ChatSession& session, ConsoleShell& shell, const std::string& utf8) {
-    shell.SetInputText(tn3::Utf8ToCp1251(utf8));
+    bool dropped = false;
+    shell.SetInputText(tn3::UserLineToCp1251(utf8, &dropped));
+    if (dropped)
+        shell.NoteDroppedCharacters();
     session.OnGetReply();
 }
 
@@ -154,7 +162,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
         std::optional<fs::path> p = ChosenPath(arg);
         // Nor does the save dialog return a folder or a device to replace.
         if (p && Exists(*p) && !IsPlainFile(*p)) {
-            shell.Note("Это не файл: " + arg);
+            shell.Warn("Это не файл: " + arg);
             return;
         }
         if (p && Exists(*p) &&
@@ -194,7 +202,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
             n = 0;
         }
         if (n < 1 || n > count) {
-            shell.Note("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
+            shell.Warn("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
                        " (всего реплик: " + std::to_string(count) + ").");
             return;
         }
@@ -219,7 +227,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
     } else if (cmd == "quit") {
         session.OnCancel();
     } else {
-        shell.Note("Неизвестная команда \"/" + cmd + "\". Список команд: /help");
+        shell.Warn("Неизвестная команда \"/" + cmd + "\". Список команд: /help");
     }
 }
 
@@ -258,6 +266,8 @@ int main(int argc, char** argv) {
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     ConsoleShell shell(STDIN_FILENO, stdout, terminal);
     ChatSession session(shell, paths);
+    // From here on an interruption also ends a reply being searched for.
+    ConsoleShell::EndInputOnInterrupt(session.stopFlag());
     shell.Observe(&session.transcript());
     session.transcript().SetObserver(&shell);
     shell.SetTickHandler([&session](int id) { session.OnTimer(id); });
@@ -271,13 +281,19 @@ int main(int argc, char** argv) {
         shell.Note("TAPAPYH 3.0b. Список команд: /help", true);
     }
     while (!session.closed()) {
-        std::optional<std::string> line = shell.ReadLine(true);
-        if (!line) {
-            session.OnCancel();
-            break;
+        // The handlers catch their own failures; what this loop does around
+        // them (a line too long for memory) ends that line only.
+        try {
+            std::optional<std::string> line = shell.ReadLine(true);
+            if (!line) {
+                session.OnCancel();
+                break;
+            }
+            RunLine(session, shell, *line);
+        } catch (const std::bad_alloc&) {
+            shell.Warn("Не хватило памяти, строка пропущена.");
         }
-        RunLine(session, shell, *line);
     }
     shell.Finish();
-    return 0;
+    return session.closeSaveFailed() ? 1 : 0;
 }

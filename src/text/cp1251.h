@@ -27,6 +27,13 @@ std::string Utf8ToCp1251(std::string_view utf8);
 
 // True when the text is well-formed UTF-8 (ASCII alone included).
 bool IsValidUtf8(std::string_view text);
+// Converts a line the user typed (terminal, input field) to Windows-1251.
+// Common emoji smileys become their text smileys ("🙂" -> ":)", "😀" -> ":D",
+// "😢" -> ":(", ...); any other character without a Windows-1251 byte, and
+// every byte of ill-formed UTF-8, is dropped rather than turned into "?"
+// (which would make the line a question). *dropped (when given) is set when
+// something was dropped. Not for file names: those keep Utf8ToCp1251.
+std::string UserLineToCp1251(std::string_view utf8, bool* dropped = nullptr);
 
 // A Windows-1251 literal written in UTF-8 source text: converts once, keeps the
 // result for the life of the process. Use for the system's own Russian texts:

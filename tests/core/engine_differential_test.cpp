@@ -36,14 +36,32 @@ class MemoryEnv : public Env {
   public:
     std::map<std::filesystem::path, std::string> files;
 
-    bool ReadFile(const std::filesystem::path& path, std::string* out) override {
+    ReadResult ReadRegularFile(const std::filesystem::path& path, std::uint64_t offset,
+                               std::uint64_t max_bytes, bool /*whole*/, std::string* out) override {
+        out->clear();
         const auto it = files.find(path);
         if (it == files.end()) {
-            return false;
+            return ReadResult::kCannotRead;
         }
-        *out = it->second;
-        return true;
+        if (offset < it->second.size()) {
+            *out = it->second.substr(offset, max_bytes);
+        }
+        return ReadResult::kOk;
     }
+    std::optional<FileStamp> StatFile(const std::filesystem::path& path) override {
+        const auto it = files.find(path);
+        if (it == files.end()) {
+            return std::nullopt;
+        }
+        FileStamp stamp;
+        stamp.size = it->second.size();
+        stamp.mode = 0100644;  // a regular file
+        return stamp;
+    }
+    std::unique_ptr<WritableFile> NewTempFile(const std::filesystem::path&, unsigned) override {
+        return nullptr;
+    }
+    bool TruncateFile(const std::filesystem::path&, std::uint64_t) override { return false; }
     std::unique_ptr<WritableFile> NewWritableFile(const std::filesystem::path&) override {
         return nullptr;
     }

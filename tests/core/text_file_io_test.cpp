@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -170,6 +171,190 @@ TEST(TextFileIo, CyrillicFileNames) {
     EXPECT_TRUE(fs::exists(dir / "Диалог №1.txt"));
     EXPECT_EQ(PathToCp1251(p.filename()), name_cp1251);
     EXPECT_EQ(PathToCp1251(PathFromCp1251(Cp("/tmp/папка/mind.dat"))), Cp("/tmp/папка/mind.dat"));
+}
+
+TEST(TextFileIo, ReadsOnlyRegularFilesWithinTheLimit) {
+    ScratchDir dir;
+    WriteBytes(dir / "small", "abc\r\ndef");
+    WriteBytes(dir / "big", std::string(5000, 'x'));
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);  // no writer: an open would wait
+    fs::create_symlink(dir / "small", dir / "link");
+    struct Case {
+        const char* what;
+        fs::path path;
+        ReadResult expected;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"plain file", dir / "small", ReadResult::kOk, "abc\r\ndef"},
+        {"link to a file", dir / "link", ReadResult::kOk, "abc\r\ndef"},
+        {"at the limit", dir / "big", ReadResult::kOk, std::string(5000, 'x')},
+        {"missing", dir / "missing", ReadResult::kCannotRead, ""},
+        {"folder", dir.path(), ReadResult::kNotAFile, ""},
+        {"named pipe", dir / "pipe", ReadResult::kNotAFile, ""},
+        {"endless device", "/dev/zero", ReadResult::kNotAFile, ""},
+    };
+    FaultEnv env;
+    env.read_limit = 5000;
+    for (const auto& c : cases) {
+        std::string out = "old";
+        ReadResult why = ReadResult::kOk;
+        EXPECT_EQ(env.ReadFile(c.path, &out, &why), c.expected == ReadResult::kOk) << c.what;
+        EXPECT_EQ(why, c.expected) << c.what;
+        EXPECT_EQ(out, c.content) << c.what;
+    }
+    env.read_limit = 4999;
+    std::string out;
+    ReadResult why = ReadResult::kOk;
+    EXPECT_FALSE(env.ReadFile(dir / "big", &out, &why));
+    EXPECT_EQ(why, ReadResult::kTooLarge);
+    EXPECT_TRUE(out.empty());
+    EXPECT_GE(MemoryReadLimit(), 16u << 20);
+}
+
+TEST(TextFileIo, ReadsPartsOfAFile) {
+    ScratchDir dir;
+    WriteBytes(dir / "f", "0123456789");
+    struct Case {
+        std::uint64_t offset, max;
+        bool whole;
+        ReadResult expected;
+        const char* content;
+    };
+    const Case cases[] = {
+        {0, 4, false, ReadResult::kOk, "0123"},       {9, 1, false, ReadResult::kOk, "9"},
+        {10, 1, false, ReadResult::kOk, ""},          {20, 5, false, ReadResult::kOk, ""},
+        {0, 10, true, ReadResult::kOk, "0123456789"}, {0, 9, true, ReadResult::kTooLarge, ""},
+        {3, 7, true, ReadResult::kOk, "3456789"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(Env::Default().ReadRegularFile(dir / "f", c.offset, c.max, c.whole, &out),
+                  c.expected)
+            << c.offset << " " << c.max;
+        EXPECT_EQ(out, c.content) << c.offset << " " << c.max;
+    }
+}
+
+// Records the permission bits each temporary file had right after creation.
+class ModeSpyEnv : public FaultEnv {
+  public:
+    std::vector<unsigned> modes;
+    std::unique_ptr<WritableFile> NewTempFile(const fs::path& path, unsigned mode) override {
+        auto file = FaultEnv::NewTempFile(path, mode);
+        struct stat st {};
+        if (file && ::stat(path.c_str(), &st) == 0)
+            modes.push_back(st.st_mode & 0777);
+        return file;
+    }
+};
+
+TEST(TextFileIo, ReplacingGoesThroughLinksAndKeepsPermissionsFromTheStart) {
+    struct Case {
+        const char* what;
+        bool link;
+        bool relative_link;
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"private file", false, false, fs::perms::owner_read | fs::perms::owner_write},
+        {"link, absolute", true, false, fs::perms::owner_read | fs::perms::owner_write},
+        {"link, relative", true, true,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        fs::create_directory(dir / "real");
+        const fs::path target = dir / "real" / "mind.dat";
+        WriteBytes(target, "old");
+        fs::permissions(target, c.mode);
+        fs::path p = target;
+        if (c.link) {
+            p = dir / "mind.dat";
+            fs::create_symlink(c.relative_link ? fs::path("real/mind.dat") : target, p);
+        }
+        ModeSpyEnv env;
+        ASSERT_TRUE(WriteFileAtomically(env, p, "new")) << c.what;
+        EXPECT_EQ(ReadBytes(target), "new") << c.what;
+        EXPECT_EQ(fs::is_symlink(p), c.link) << c.what;
+        EXPECT_EQ(fs::status(target).permissions(), c.mode) << c.what;
+        ASSERT_EQ(env.modes.size(), 1u) << c.what;
+        EXPECT_EQ(env.modes[0] & ~static_cast<unsigned>(c.mode), 0u)
+            << c.what << ": the temporary file was more open than the file";
+        EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"mind.dat"}) << c.what;
+    }
+}
+
+TEST(TextFileIo, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+    ScratchDir dir;
+    // A process that has ended: its id is free (until reused, which the
+    // few milliseconds of this test do not see).
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"mind.dat.tmp-" + dead + "-0", true},
+        {"mind.dat.tmp-" + dead + "-17", true},
+        {"mind.dat.tmp-" + own + "-3", true},     // left by an earlier process with this id
+        {"mind.dat.tmp-" + alive + "-0", false},  // a save under way in another program
+        {"mind.dat.tmp-" + dead, false},
+        {"mind.dat.tmp-" + dead + "-0x", false},
+        {"mind.dat.tmp-x-0", false},
+        {"other.dat.tmp-" + dead + "-0", false},
+        {"mind.dat.bak", false},
+        {"mind.dat", false},
+    };
+    for (const auto& c : cases)
+        WriteBytes(dir / c.name, "x");
+    fs::create_directory(dir / "sub");
+    WriteBytes(dir / "sub" / ("mind.dat.tmp-" + dead + "-0"), "x");  // another folder
+
+    EXPECT_EQ(RemoveStaleTempFiles(Env::Default(), dir / "mind.dat"), 3);
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(dir / "sub" / ("mind.dat.tmp-" + dead + "-0")));
+}
+
+TEST(TextFileIo, AppendRecordIsWholeOrNothingAndStartsOnANewLine) {
+    struct Case {
+        const char* what;
+        const char* before;  // nullptr: no file
+        long long budget;
+        bool fail_open;
+        bool ok;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new file", nullptr, -1, false, true, "r1\r\nr2\r\n"},
+        {"ends with a line end", "old\r\n", -1, false, true, "old\r\nr1\r\nr2\r\n"},
+        {"ends mid-line", "old", -1, false, true, "old\r\nr1\r\nr2\r\n"},
+        {"ends with CR", "old\r", -1, false, true, "old\r\nr1\r\nr2\r\n"},
+        {"disk full halfway", "old\r\n", 3, false, false, "old\r\n"},
+        {"disk full at once", "old", 0, false, false, "old"},
+        {"cannot open", "old\r\n", -1, true, false, "old\r\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const fs::path p = dir / "chatlog.txt";
+        if (c.before)
+            WriteBytes(p, c.before);
+        FaultEnv env;
+        env.write_budget = c.budget;
+        env.fail_open_write = c.fail_open;
+        EXPECT_EQ(AppendRecord(env, p, "r1\r\nr2\r\n"), c.ok) << c.what;
+        EXPECT_EQ(ReadBytes(p), c.after) << c.what;
+    }
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(AppendRecord(Env::Default(), dir / "pipe", "x\r\n"));  // refused, not waited on
 }
 
 }  // namespace
