@@ -114,7 +114,7 @@ class Explainer {
         if (k < 0 || k >= static_cast<int>(mind_.squareCues().size())) {
             return NotFound();
         }
-        out_.push_back("the sentence " + Q(mind_.squareCues()[k]) +
+        out_.push_back("the sentence " + Q(std::string(mind_.squareCues()[k])) +
                        " of the line equals the square cue of " + Where(Strategy::Sentences, k));
     }
 
@@ -141,7 +141,8 @@ class Explainer {
                                ") has the main words " + JoinQuoted(mainWords));
                 out_.push_back(
                     "the index entry " + Q(entry) + " of the plain cue " +
-                    Q(pair < static_cast<int>(mind_.cues().size()) ? mind_.cues()[pair] : "?") +
+                    Q(std::string(pair < static_cast<int>(mind_.cues().size()) ? mind_.cues()[pair]
+                                                                               : "?")) +
                     " (" + Where(Strategy::MainWords, pair) + ") shares " +
                     std::to_string(shared.size()) + " of them: " + JoinQuoted(shared) +
                     " (at least " + std::to_string(in_.wordsMin) + " needed, same kind)");
@@ -169,7 +170,7 @@ class Explainer {
         if (k < 0 || k >= static_cast<int>(mind_.roundCues().size())) {
             return NotFound();
         }
-        const std::string& cue = mind_.roundCues()[k];
+        const std::string cue(mind_.roundCues()[k]);
         StringList cueWords;
         const int cueKind = Kind(cue, cueWords);
         for (const std::string& s : sentences_) {
@@ -190,7 +191,7 @@ class Explainer {
         if (k < 0 || k >= static_cast<int>(mind_.barCues().size())) {
             return NotFound();
         }
-        const std::string& cue = mind_.barCues()[k];
+        const std::string cue(mind_.barCues()[k]);
         StringList stems;
         Kind(cue, stems);
         for (const std::string& s : sentences_) {
@@ -214,7 +215,7 @@ class Explainer {
         if (k < 0 || k >= static_cast<int>(mind_.braceCues().size())) {
             return NotFound();
         }
-        const std::string& cue = mind_.braceCues()[k];
+        const std::string cue(mind_.braceCues()[k]);
         StringList cueWords;
         const int cueKind = Kind(cue, cueWords);
         for (const std::string& s : sentences_) {
