@@ -141,33 +141,13 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     }
     tn3::ExplainInput in{map.mind, line, shown, wordsMin, nullptr, {}};
     in.locate = [&map](tn3::Strategy s, int position) -> std::string {
-        using S = tn3::Strategy;
+        // The file line of the record, found through the array the strategy reads.
+        const tn3::StrategyInfo* row = tn3::FindStrategy(s);
         int fileLine = 0;
-        switch (s) {
-            case S::Entires:
-            case S::MainWords:
-                fileLine = map.LineOf(tn3::PairKind::Plain, position);
-                break;
-            case S::Sentences:
-                fileLine = map.LineOf(tn3::PairKind::Square, position);
-                break;
-            case S::KeyWords:
-                fileLine = map.LineOf(tn3::PairKind::Round, position);
-                break;
-            case S::Stems:
-                fileLine = map.LineOf(tn3::PairKind::Bar, position);
-                break;
-            case S::SpecWords:
-                fileLine = map.LineOf(tn3::PairKind::Brace, position);
-                break;
-            case S::Escapes:
-                fileLine = map.LineOf(tn3::ListKind::Escapes, position);
-                break;
-            case S::Initials:
-                fileLine = map.LineOf(tn3::ListKind::Initials, position);
-                break;
-            default:
-                break;
+        if (row != nullptr && row->source == tn3::RecordSource::Pairs) {
+            fileLine = map.LineOf(row->pairs, position);
+        } else if (row != nullptr && row->source == tn3::RecordSource::List) {
+            fileLine = map.LineOf(row->list, position);
         }
         return fileLine > 0 ? "line " + std::to_string(fileLine) : std::string();
     };
@@ -178,9 +158,8 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
 }
 
 bool IsMatching(tn3::Strategy s) {
-    using S = tn3::Strategy;
-    return s == S::Entires || s == S::Sentences || s == S::MainWords || s == S::Trained ||
-           s == S::KeyWords || s == S::Stems || s == S::SpecWords;
+    const tn3::StrategyInfo* row = tn3::FindStrategy(s);
+    return row != nullptr && row->matching;
 }
 
 int Coverage(const std::string& content, const std::filesystem::path& iniPath,

@@ -34,7 +34,7 @@ void CutText(const Mind& mind, std::string_view text, Cut& cut) {
 std::vector<std::uint32_t>& ListAt(std::vector<std::vector<std::uint32_t>>& lists,
                                    std::size_t slot) {
     if (slot >= lists.size()) {
-        lists.resize(std::max(slot + 1, lists.size() * 2));
+        lists.resize(slot + 1);  // the capacity still grows geometrically
     }
     return lists[slot];
 }
@@ -67,18 +67,20 @@ void DistinctIds(Vocabulary& vocabulary, const Words& words, std::vector<std::ui
 }  // namespace
 
 std::uint32_t Vocabulary::Find(std::string_view text) const {
-    const auto it = ids_.find(text);
-    return it == ids_.end() ? kNone : it->second;
+    const int id =
+        ids_.Find(PositionIndex::Hash(text), [&](std::uint32_t q) { return texts_[q] == text; });
+    return id < 0 ? kNone : static_cast<std::uint32_t>(id);
 }
 
 std::uint32_t Vocabulary::Intern(std::string_view text) {
-    const auto it = ids_.find(text);
-    if (it != ids_.end()) {
-        return it->second;
+    const auto next = static_cast<std::uint32_t>(texts_.size());
+    const int id = ids_.FindOrStore(PositionIndex::Hash(text), next,
+                                    [&](std::uint32_t q) { return texts_[q] == text; });
+    if (id >= 0) {
+        return static_cast<std::uint32_t>(id);
     }
-    const auto id = static_cast<std::uint32_t>(ids_.size());
-    ids_.emplace(std::string(text), id);
-    return id;
+    texts_.emplace_back(text);
+    return next;
 }
 
 void MindIndex::Chain::Add(const TextList& cues, std::uint32_t pos) {

@@ -16,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "mind/mind.h"
@@ -24,22 +23,18 @@
 
 namespace tn3 {
 
-// Distinct texts (words or stems), each with a small number.
+// Distinct texts (words or stems), each with a small number: the texts in
+// one array, found through an open-addressing table of their hashes.
 class Vocabulary {
   public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
     std::uint32_t Find(std::string_view text) const;
     std::uint32_t Intern(std::string_view text);
-    std::size_t size() const { return ids_.size(); }
+    std::size_t size() const { return texts_.size(); }
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return static_cast<std::size_t>(PositionIndex::Hash(s));
-        }
-    };
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> ids_;
+    std::vector<std::string> texts_;
+    PositionIndex ids_;
 };
 
 // Index of the sentence kinds 1, 2, 3, -1, -2, -3 into 0..5.

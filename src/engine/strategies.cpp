@@ -257,15 +257,40 @@ Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Readin
     return Match{};
 }
 
-// Ascending candidates from several ascending lists (each position in one list).
-std::vector<std::uint32_t> Merged(const std::vector<Ids>& lists) {
-    std::vector<std::uint32_t> all;
-    for (Ids list : lists) {
-        all.insert(all.end(), list.begin(), list.end());
+// Candidates from several ascending lists (each position in one list only),
+// handed out in ascending order one by one, so that a search that accepts an
+// early candidate never looks at the rest.
+class AscendingMerge {
+  public:
+    void Add(Ids list) {
+        if (!list.empty()) {
+            heap_.push_back({list.data(), list.data() + list.size()});
+            std::push_heap(heap_.begin(), heap_.end(), Later);
+        }
     }
-    std::sort(all.begin(), all.end());
-    return all;
-}
+    bool Next(std::uint32_t& value) {
+        if (heap_.empty()) {
+            return false;
+        }
+        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        Cursor& c = heap_.back();
+        value = *c.at++;
+        if (c.at == c.end) {
+            heap_.pop_back();
+        } else {
+            std::push_heap(heap_.begin(), heap_.end(), Later);
+        }
+        return true;
+    }
+
+  private:
+    struct Cursor {
+        const std::uint32_t* at;
+        const std::uint32_t* end;
+    };
+    static bool Later(const Cursor& a, const Cursor& b) { return *a.at > *b.at; }
+    std::vector<Cursor> heap_;
+};
 
 bool AllIn(Ids needed, const std::vector<std::uint32_t>& have) {
     return std::all_of(needed.begin(), needed.end(), [&](std::uint32_t id) {
@@ -483,13 +508,14 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
     return BySentence(ctx, line, [&](const std::string& s) {
         Read(ctx, s, r);
         const std::vector<std::uint32_t> have = KnownIds(index.words(), r.words);
-        std::vector<Ids> lists{index.RoundWithoutWords(r.kind)};
+        AscendingMerge candidates;
+        candidates.Add(index.RoundWithoutWords(r.kind));
         for (std::uint32_t id : have) {
-            lists.push_back(index.RoundWith(id, r.kind));
+            candidates.Add(index.RoundWith(id, r.kind));
         }
-        std::size_t seen = 0;
-        for (std::uint32_t j : Merged(lists)) {
-            if (++seen % kStopEvery == 0 && Stopped(ctx)) {
+        std::uint32_t j = 0;
+        for (std::size_t seen = 1; candidates.Next(j); ++seen) {
+            if (seen % kStopEvery == 0 && Stopped(ctx)) {
                 return Match{};
             }
             if (AllIn(index.RoundWords(j), have) &&
@@ -509,13 +535,14 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
     return BySentence(ctx, line, [&](const std::string& s) {
         const std::string lower = LowerCp1251(s);
         const std::vector<std::uint32_t> found = StemsInside(index, lower);
-        std::vector<Ids> lists{index.BarWithoutStems()};
+        AscendingMerge candidates;
+        candidates.Add(index.BarWithoutStems());
         for (std::uint32_t id : found) {
-            lists.push_back(index.BarWith(id));
+            candidates.Add(index.BarWith(id));
         }
-        std::size_t seen = 0;
-        for (std::uint32_t j : Merged(lists)) {
-            if (++seen % kStopEvery == 0 && Stopped(ctx)) {
+        std::uint32_t j = 0;
+        for (std::size_t seen = 1; candidates.Next(j); ++seen) {
+            if (seen % kStopEvery == 0 && Stopped(ctx)) {
                 return Match{};
             }
             if (AllIn(index.BarStems(j), found) && Acceptable(ctx, At(ctx.mind.barAnswers(), j))) {
