@@ -263,7 +263,7 @@ std::string PastedText(std::size_t bytes) {
 }
 
 // The words of the first sentence of text, last first, with its mark.
-std::string Reordered(const std::string& text, const StringList& questions) {
+std::string Reordered(const std::string& text, const TextList& questions) {
     StringList sentences;
     SplitSentences(text, sentences);
     if (sentences.empty()) {
@@ -283,9 +283,10 @@ std::string Reordered(const std::string& text, const StringList& questions) {
 std::string LineFor(const Mind& mind, int c) {
     switch (c) {
         case kWholeLine:
-            return mind.cues()[mind.cues().size() / 2];
+            return std::string(mind.cues()[mind.cues().size() / 2]);
         case kMainWords:
-            return Reordered(mind.cues()[mind.cues().size() / 2 + 1], mind.questions());
+            return Reordered(std::string(mind.cues()[mind.cues().size() / 2 + 1]),
+                             mind.questions());
         case kKeyWords: {
             StringList words;
             SplitWords(mind.roundCues()[mind.roundCues().size() / 2], words, mind.questions());

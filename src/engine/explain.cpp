@@ -8,8 +8,11 @@ namespace tn3 {
 
 namespace {
 
-std::string Q(const std::string& text) {
-    return "\"" + text + "\"";
+std::string Q(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string JoinQuoted(const StringList& words) {

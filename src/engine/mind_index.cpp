@@ -83,12 +83,12 @@ std::uint32_t Vocabulary::Intern(std::string_view text) {
     return next;
 }
 
-void MindIndex::Chain::Add(const StringList& cues, std::uint32_t pos) {
+void MindIndex::Chain::Add(const TextList& cues, std::uint32_t pos) {
     if (next_.size() <= pos) {
         next_.resize(pos + 1, kEnd);
         tail_.resize(pos + 1, kEnd);
     }
-    const std::string& cue = cues[pos];
+    const std::string_view cue = cues[pos];
     const int first = head_.FindOrStore(PositionIndex::Hash(cue), pos,
                                         [&](std::uint32_t q) { return cues[q] == cue; });
     if (first < 0) {
@@ -100,7 +100,7 @@ void MindIndex::Chain::Add(const StringList& cues, std::uint32_t pos) {
     tail_[f] = pos;
 }
 
-std::uint32_t MindIndex::Chain::First(const StringList& cues, std::string_view text) const {
+std::uint32_t MindIndex::Chain::First(const TextList& cues, std::string_view text) const {
     const int first =
         head_.Find(PositionIndex::Hash(text), [&](std::uint32_t q) { return cues[q] == text; });
     return first < 0 ? kEnd : static_cast<std::uint32_t>(first);

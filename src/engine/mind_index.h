@@ -52,9 +52,9 @@ class MindIndex : public Mind::Derived {
     // Positions of an array of cues (plain or square) equal to text, ascending.
     class Chain {
       public:
-        void Add(const StringList& cues, std::uint32_t pos);
+        void Add(const TextList& cues, std::uint32_t pos);
         // The first position holding text, or kEnd; Next walks on.
-        std::uint32_t First(const StringList& cues, std::string_view text) const;
+        std::uint32_t First(const TextList& cues, std::string_view text) const;
         std::uint32_t Next(std::uint32_t pos) const { return next_[pos]; }
         static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 

@@ -102,7 +102,7 @@ struct RetryState::Indexes {
         return it == stemIds.end() ? kNoStem : it->second;
     }
 
-    Stemmed Cut(const std::string& text, const StringList& questionWords) {
+    Stemmed Cut(std::string_view text, const TextList& questionWords) {
         Stemmed s;
         StringList words;
         s.kind = SplitWords(text, words, questionWords);
@@ -147,8 +147,8 @@ struct RetryState::Indexes {
         if (mind != &m || epoch != m.Epoch() || questions != m.questions().size()) {
             Reset(m);
         }
-        const StringList& q = m.questions();
-        const StringList& index = m.sentenceIndex();
+        const TextList& q = m.questions();
+        const auto& index = m.sentenceIndex();
         for (std::size_t e = plain.size(); e < index.size(); ++e) {
             Entry entry;
             entry.text = Cut(index[e], q);
@@ -171,11 +171,11 @@ struct RetryState::Indexes {
             Post(bracePostings, brace.back(), k);
         }
         for (; ignoredDone < m.ignored().size(); ++ignoredDone) {
-            ignoredStems.insert(Intern(m.ignored()[ignoredDone]));
+            ignoredStems.insert(Intern(std::string(m.ignored()[ignoredDone])));
         }
     }
 
-    void SyncTaught(const StringList& cues, const StringList& q) {
+    void SyncTaught(const StringList& cues, const TextList& q) {
         taught.resize(cues.size());
         for (std::size_t j = 0; j < cues.size(); ++j) {
             if (taught[j].cue == cues[j] && !(cues[j].empty() && taught[j].sentences.empty())) {
@@ -192,7 +192,7 @@ struct RetryState::Indexes {
     }
 
     void SyncVocabulary(const Mind& m) {
-        auto addWords = [&](const StringList& texts, std::size_t& done, bool dropLast) {
+        auto addWords = [&](const auto& texts, std::size_t& done, bool dropLast) {
             for (; done < texts.size(); ++done) {
                 StringList words;
                 SplitWords(texts[done], words, m.questions());
@@ -336,9 +336,9 @@ class RetryRun {
         return answer.empty() || FindExact(answer, ctx_.replyHistory) != -1;
     }
 
-    static const std::string& At(const StringList& a, std::size_t i) {
-        static const std::string kEmpty;
-        return i < a.size() ? a[i] : kEmpty;
+    template <class List>
+    static std::string At(const List& a, std::size_t i) {
+        return i < a.size() ? std::string(a[i]) : std::string();
     }
 
     // A user sentence: its kind, main and special words, and their stem ids
@@ -408,7 +408,7 @@ class RetryRun {
     // The main-word rule on stems: at least wordsMin of the sentence's main
     // stems (with repetition) among the stems of one index entry of the same kind.
     bool MainWords(const std::vector<UserSentence>& sentences, CascadeResult& r) {
-        const StringList& answers = ctx_.mind.answers();
+        const TextList& answers = ctx_.mind.answers();
         std::vector<int>& counts = ix_.counts;
         counts.assign(ix_.plain.size(), 0);
         for (const UserSentence& u : sentences) {
@@ -432,7 +432,7 @@ class RetryRun {
                 const RetryState::Indexes::Entry& entry = ix_.plain[e];
                 if (!found && counts[e] >= ctx_.wordsMin && entry.text.kind == u.kind &&
                     entry.pair >= 0 && entry.pair < static_cast<int>(answers.size())) {
-                    found = Take(r, answers[static_cast<std::size_t>(entry.pair)],
+                    found = Take(r, std::string(answers[static_cast<std::size_t>(entry.pair)]),
                                  Strategy::MainWords, entry.pair);
                 }
                 counts[e] = 0;
@@ -588,13 +588,13 @@ class RetryRun {
     const SettingsStore& settings_;
     RetryState& state_;
     RetryState::Indexes& ix_;
-    const StringList& questions_;
+    const TextList& questions_;
 };
 
 namespace {
 
 // The distinct stems of the words of a text, in their order.
-StringList StemsOf(Stemmer& stemmer, const std::string& text, const StringList& questions) {
+StringList StemsOf(Stemmer& stemmer, const std::string& text, const TextList& questions) {
     StringList words;
     SplitWords(text, words, questions);
     StringList stems;
@@ -619,33 +619,37 @@ std::string Quoted(const StringList& words) {
 
 std::vector<std::string> ExplainWordForms(const Mind& mind, const CascadeResult& result,
                                           const StringList* trainCues, const std::string& where) {
-    const StringList* cues = nullptr;
+    // The cue that answered, copied out of whichever list holds it.
+    const TextList* mindCues = nullptr;
     const char* kind = "";
     switch (result.strategy) {
         case Strategy::MainWords:
-            cues = &mind.cues();
+            mindCues = &mind.cues();
             kind = "plain cue";
             break;
         case Strategy::Trained:
-            cues = trainCues;
             kind = "taught cue";
             break;
         case Strategy::KeyWords:
-            cues = &mind.roundCues();
+            mindCues = &mind.roundCues();
             kind = "round cue";
             break;
         case Strategy::SpecWords:
-            cues = &mind.braceCues();
+            mindCues = &mind.braceCues();
             kind = "brace cue";
             break;
         default:
             break;
     }
-    if (!cues || result.record < 0 || result.record >= static_cast<int>(cues->size())) {
+    const std::size_t count = mindCues    ? mindCues->size()
+                              : trainCues && result.strategy == Strategy::Trained ? trainCues->size()
+                                                                                  : 0;
+    if (result.record < 0 || static_cast<std::size_t>(result.record) >= count) {
         return {"(the record no longer matches the line: the knowledge base changed)"};
     }
+    const auto at = static_cast<std::size_t>(result.record);
+    const std::string cue = mindCues ? std::string((*mindCues)[at]) : (*trainCues)[at];
     Stemmer stemmer;
-    const std::string& cue = (*cues)[static_cast<std::size_t>(result.record)];
     const StringList lineStems = StemsOf(stemmer, result.retryLine, mind.questions());
     StringList cueStems;
     StringList cueSentences;

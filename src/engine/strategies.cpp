@@ -31,18 +31,18 @@ bool Stopped(const SearchContext& ctx) {
     return ctx.stop != nullptr && ctx.stop->load(std::memory_order_relaxed);
 }
 
-const std::string& At(const StringList& array, std::size_t i) {
-    static const std::string kEmpty;
-    return i < array.size() ? array[i] : kEmpty;
+template <class List>
+std::string_view At(const List& array, std::size_t i) {
+    return i < array.size() ? std::string_view(array[i]) : std::string_view();
 }
 
 // The refusal rule: an empty answer or one already given in this dialog is
 // passed over.
-bool Acceptable(const SearchContext& ctx, const std::string& answer) {
+bool Acceptable(const SearchContext& ctx, std::string_view answer) {
     return !answer.empty() && FindExact(answer, ctx.replyHistory) == -1;
 }
 
-Match Found(const std::string& answer, int record) {
+Match Found(std::string_view answer, int record) {
     Match m;
     m.answer = answer;
     m.record = record;
@@ -88,7 +88,7 @@ bool CanonicalNumber(std::string_view word, int& number) {
 }
 
 // Escapes and initials: the first element not yet said in this dialog.
-Match FirstNotSaid(const SearchContext& ctx, const StringList& list) {
+Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i % kStopEvery == 0 && Stopped(ctx)) {
             return Match{};
@@ -101,8 +101,8 @@ Match FirstNotSaid(const SearchContext& ctx, const StringList& list) {
 }
 
 // Sentences and entire lines: the cues equal to text, in order.
-Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const StringList& cues,
-                 const StringList& answers, std::string_view text) {
+Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const TextList& cues,
+                 const TextList& answers, std::string_view text) {
     std::size_t seen = 0;
     for (std::uint32_t pos = chain.First(cues, text); pos != MindIndex::Chain::kEnd;
          pos = chain.Next(pos)) {
@@ -187,7 +187,7 @@ StringList SharedWith(const Mind& mind, const Words& mainWords, std::uint32_t en
 
 // The main-words search on one sentence.
 Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Reading& r) {
-    const StringList& answers = ctx.mind.answers();
+    const TextList& answers = ctx.mind.answers();
     const int need = ctx.wordsMin;
     auto accept = [&](std::uint32_t e, Match& m) {
         const int pair = index.EntryPair(e);

@@ -7,7 +7,10 @@
 
 namespace tn3 {
 
-int FindExact(std::string_view text, const StringList& array) {
+namespace {
+
+template <class List>
+int FindExactIn(std::string_view text, const List& array) {
     for (std::size_t i = 0; i < array.size(); ++i) {
         if (array[i] == text)
             return static_cast<int>(i);
@@ -15,8 +18,9 @@ int FindExact(std::string_view text, const StringList& array) {
     return -1;
 }
 
-int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
-             const StringList& answers) {
+template <class List>
+int FindPairIn(std::string_view cue, std::string_view answer, const List& cues,
+               const List& answers) {
     // Scan every position and keep the last hit: a pair stored twice gives the later one.
     int found = -1;
     const std::size_t n = std::min(cues.size(), answers.size());
@@ -25,6 +29,48 @@ int FindPair(std::string_view cue, std::string_view answer, const StringList& cu
             found = static_cast<int>(k);
     }
     return found;
+}
+
+template <class List>
+int SplitWordsWith(std::string_view text, StringList& words, const List& questions) {
+    const std::string lower = LowerCp1251(text);
+    std::vector<std::string_view> mine;
+    CutWords(lower, mine);
+    for (std::string_view w : mine)
+        words.emplace_back(w);
+    // The kind is decided on the words of this text only.
+    return SentenceKind(lower, mine,
+                        [&](std::string_view w) { return FindExactIn(w, questions) != -1; });
+}
+
+template <class List>
+void SplitIgnoredBy(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                    const List& ignored) {
+    for (const auto& word : words) {
+        if (FindExactIn(word, ignored) != -1) {
+            ignoredWords.push_back(word);
+        } else {
+            mainWords.push_back(word);
+        }
+    }
+}
+
+}  // namespace
+
+int FindExact(std::string_view text, const StringList& array) {
+    return FindExactIn(text, array);
+}
+int FindExactText(std::string_view text, const TextList& array) {
+    return FindExactIn(text, array);
+}
+
+int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
+             const StringList& answers) {
+    return FindPairIn(cue, answer, cues, answers);
+}
+int FindPairText(std::string_view cue, std::string_view answer, const TextList& cues,
+                 const TextList& answers) {
+    return FindPairIn(cue, answer, cues, answers);
 }
 
 int SplitSentences(std::string_view text, StringList& sentences) {
@@ -73,14 +119,10 @@ void CutWords(std::string_view lower, std::vector<std::string_view>& words) {
 }
 
 int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
-    const std::string lower = LowerCp1251(text);
-    std::vector<std::string_view> mine;
-    CutWords(lower, mine);
-    for (std::string_view w : mine)
-        words.emplace_back(w);
-    // The kind is decided on the words of this text only.
-    return SentenceKind(lower, mine,
-                        [&](std::string_view w) { return FindExact(w, questions) != -1; });
+    return SplitWordsWith(text, words, questions);
+}
+int SplitWords(std::string_view text, StringList& words, const TextList& questions) {
+    return SplitWordsWith(text, words, questions);
 }
 
 bool ContainsAll(const StringList& a, const StringList& b) {
@@ -98,13 +140,11 @@ int CountCommon(const StringList& a, const StringList& b) {
 
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
                   const StringList& ignored) {
-    for (const auto& word : words) {
-        if (FindExact(word, ignored) != -1) {
-            ignoredWords.push_back(word);
-        } else {
-            mainWords.push_back(word);
-        }
-    }
+    SplitIgnoredBy(words, mainWords, ignoredWords, ignored);
+}
+void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                  const TextList& ignored) {
+    SplitIgnoredBy(words, mainWords, ignoredWords, ignored);
 }
 
 }  // namespace tn3

@@ -6,9 +6,12 @@
 // before adding to it. None can fail: empty input gives empty results.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/text_list.h"
 
 namespace tn3 {
 
@@ -16,11 +19,23 @@ using StringList = std::vector<std::string>;
 
 // Position of the first element equal to text, or -1 (always -1 for an empty list).
 int FindExact(std::string_view text, const StringList& array);
+// The same on a TextList (a template, so that a braced list still means a StringList).
+int FindExactText(std::string_view text, const TextList& array);
+template <std::same_as<TextList> List>
+int FindExact(std::string_view text, const List& array) {
+    return FindExactText(text, array);
+}
 
 // Last position k with cues[k] == cue and answers[k] == answer, or -1. Scans
 // every position below the size of cues (positions past answers' end never match).
 int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
              const StringList& answers);
+int FindPairText(std::string_view cue, std::string_view answer, const TextList& cues,
+                 const TextList& answers);
+template <std::same_as<TextList> List>
+int FindPair(std::string_view cue, std::string_view answer, const List& cues, const List& answers) {
+    return FindPairText(cue, answer, cues, answers);
+}
 
 // Cuts text into sentences, each ending with its mark ".", "?" or "!", with
 // leading blanks (0x20) removed, at least two characters long; inserted at the
@@ -38,6 +53,7 @@ bool IsWordChar(char c);
 // at the end, 2 question, 3 question with a word of `questions`; negated when
 // "не" is among the words.
 int SplitWords(std::string_view text, StringList& words, const StringList& questions);
+int SplitWords(std::string_view text, StringList& words, const TextList& questions);
 
 // The two steps of SplitWords on text already lower-cased: CutWords appends
 // views into `lower` of its words; SentenceKind gives the kind of those words,
@@ -75,5 +91,7 @@ int CountCommon(const StringList& a, const StringList& b);
 // otherwise to mainWords.
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
                   const StringList& ignored);
+void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                  const TextList& ignored);
 
 }  // namespace tn3

@@ -195,11 +195,11 @@ class RandomMind {
 
     // A user line: often a cue of the mind or one of its sentences.
     std::string Line(const Mind& mind) {
-        const StringList* sources[] = {&mind.cues(), &mind.squareCues(), &mind.roundCues(),
-                                       &mind.braceCues()};
-        const StringList& from = *sources[Below(4)];
+        const TextList* sources[] = {&mind.cues(), &mind.squareCues(), &mind.roundCues(),
+                                     &mind.braceCues()};
+        const TextList& from = *sources[Below(4)];
         if (!from.empty() && !OneIn(3)) {
-            std::string line = from[Below(from.size())];
+            std::string line(from[Below(from.size())]);
             if (OneIn(3)) {
                 line = Sentence() + " " + line;
             }

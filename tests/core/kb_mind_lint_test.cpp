@@ -191,7 +191,7 @@ TEST(DefaultMind, IsCleanAndLarge) {
     }
     EXPECT_EQ(bareLf, 0u);
     // No command thought that opens programs or plays sounds.
-    for (const std::string& t : map.mind.thoughts()) {
+    for (std::string_view t : map.mind.thoughts()) {
         EXPECT_TRUE(t.rfind("#OPEN", 0) != 0 && t.rfind("#PLAY", 0) != 0) << Cp1251ToUtf8(t);
     }
 }

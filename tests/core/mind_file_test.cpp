@@ -61,11 +61,11 @@ Placement PlaceOf(const Mind& m) {
     for (auto [name, kind] : pairs) {
         for (std::size_t k = 0; k < m.Cues(kind).size(); ++k) {
             EXPECT_EQ(m.Answers(kind)[k], "ANSWER");
-            found.push_back({name, m.Cues(kind)[k]});
+            found.push_back({name, std::string(m.Cues(kind)[k])});
         }
     }
     for (auto [name, kind] : lists) {
-        for (const std::string& e : m.List(kind)) {
+        for (std::string_view e : m.List(kind)) {
             EXPECT_EQ(e, "ANSWER");
             found.push_back({name, ""});
         }

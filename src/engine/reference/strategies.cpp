@@ -18,9 +18,9 @@ namespace {
 
 // The element at position i, or empty when the array is shorter (a pair whose
 // answer is missing gives nothing rather than reading past the end).
-const std::string& At(const StringList& array, std::size_t i) {
-    static const std::string kEmpty;
-    return i < array.size() ? array[i] : kEmpty;
+template <class List>
+std::string_view At(const List& array, std::size_t i) {
+    return i < array.size() ? std::string_view(array[i]) : std::string_view();
 }
 
 // The refusal rule: an answer already given in this dialog is dropped.
@@ -55,12 +55,13 @@ Match Result(const SearchContext& ctx, Match m) {
     return Stopped(ctx) ? Match{} : m;
 }
 
-int Size(const StringList& list) {
+template <class List>
+int Size(const List& list) {
     return static_cast<int>(list.size());
 }
 
 // Escapes and initials: the first element not yet said in this dialog.
-Match FirstNotSaid(const SearchContext& ctx, const StringList& list) {
+Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
     Match m;
     for (std::size_t i = 0; i < list.size() && m.answer.empty() && !Stopped(ctx); ++i) {
         if (FindExact(list[i], ctx.replyHistory) == -1) {
@@ -72,7 +73,7 @@ Match FirstNotSaid(const SearchContext& ctx, const StringList& list) {
 }
 
 // Sets the match from a candidate answer at record, then applies the refusal rule.
-void Take(const SearchContext& ctx, Match& m, const std::string& answer, int record) {
+void Take(const SearchContext& ctx, Match& m, std::string_view answer, int record) {
     m.answer = answer;
     Refuse(ctx, m.answer);
     if (!m.answer.empty()) {
@@ -83,7 +84,7 @@ void Take(const SearchContext& ctx, Match& m, const std::string& answer, int rec
 }  // namespace
 
 Match SearchEntires(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.cues();
+    const TextList& cues = ctx.mind.cues();
     Match m;
     for (std::size_t i = 0; i < cues.size() && m.answer.empty() && !Stopped(ctx); ++i) {
         if (line == cues[i]) {
@@ -94,7 +95,7 @@ Match SearchEntires(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSentences(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.squareCues();
+    const TextList& cues = ctx.mind.squareCues();
     StringList sentences;
     SplitSentences(line, sentences);
     Match m;
@@ -109,8 +110,8 @@ Match SearchSentences(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchMainWords(SearchContext& ctx, const std::string& line) {
-    const StringList& index = ctx.mind.sentenceIndex();
-    const StringList& answers = ctx.mind.answers();
+    const IndexEntryList& index = ctx.mind.sentenceIndex();
+    const TextList& answers = ctx.mind.answers();
     StringList sentences;
     SplitSentences(line, sentences);
     Match m;
@@ -180,7 +181,7 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.roundCues();
+    const TextList& cues = ctx.mind.roundCues();
     StringList sentences;
     SplitSentences(line, sentences);
     Match m;
@@ -199,7 +200,7 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchStems(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.barCues();
+    const TextList& cues = ctx.mind.barCues();
     StringList sentences;
     SplitSentences(line, sentences);
     Match m;
@@ -216,7 +217,7 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.braceCues();
+    const TextList& cues = ctx.mind.braceCues();
     StringList sentences;
     SplitSentences(line, sentences);
     Match m;
