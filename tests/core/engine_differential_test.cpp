@@ -122,14 +122,18 @@ class RandomMind {
 
     std::string Sentence() {
         static const char* const kMarks[] = {".", "?", "!", "?", ".", " ?", ""};
-        return (OneIn(5) ? " " : "") + Words(4) + Pick(kMarks);
+        std::string s = OneIn(5) ? " " : "";
+        s += Words(4);
+        s += Pick(kMarks);
+        return s;
     }
 
     std::string Sentences(std::size_t max) {
         std::string s = Sentence();
         const std::size_t n = Below(max);
         for (std::size_t i = 0; i < n; ++i) {
-            s += " " + Sentence();
+            s += ' ';
+            s += Sentence();
         }
         return s;
     }
