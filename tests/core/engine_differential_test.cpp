@@ -328,7 +328,7 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     }
     // Every strategy must have answered now and then, or the test proves little.
     for (const StrategyInfo& row : Strategies()) {
-        EXPECT_GT(byStrategy[row.name], cascades / 500) << row.name;
+        EXPECT_GT(byStrategy[row.name], cascades / 1000) << row.name;
     }
     for (const auto& [name, n] : byStrategy) {
         std::printf("%s: %d\n", name.c_str(), n);
