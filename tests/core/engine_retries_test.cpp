@@ -221,12 +221,7 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
         bot_.history.clear();
         const std::string line = U(c.line);
         const CascadeResult r = Ask(c.line);
-        ExplainInput in{bot_.mind, line, r, 2, nullptr, {}};
-        in.locate = [](Strategy, int position) { return "at " + std::to_string(position); };
-        std::string text;
-        for (const std::string& l : ExplainAnswer(in)) {
-            text += Cp1251ToUtf8(l) + "\n";
-        }
+        const std::string text = ExplainedAt(bot_.mind, line, r);
         for (const char* s : c.snippets) {
             EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
         }
