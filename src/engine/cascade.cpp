@@ -147,14 +147,6 @@ CascadeResult reference::RunCascade(SearchContext& ctx, const SettingsStore& set
     return RunRows(ctx, settings, line, &StrategyInfo::reference, kStrategies, kEndRow);
 }
 
-bool EndsWithMark(const std::string& line) {
-    if (line.empty()) {
-        return false;
-    }
-    const char last = line.back();
-    return last == '.' || last == '?' || last == '!';
-}
-
 std::string FindSmile(const std::string& line, const std::vector<std::string>& smiles) {
     for (const std::string& smile : smiles) {
         // An empty item occurs in every line: it ends the search with no smile.

@@ -95,8 +95,6 @@ CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
 CascadeResult RunMatchingStrategies(SearchContext& ctx, const SettingsStore& settings,
                                     const std::string& line);
 
-// True when the last character is ".", "?" or "!".
-bool EndsWithMark(const std::string& line);
 
 // The first smile of the list that occurs in the line (an empty item ends the
 // search with an empty result).

@@ -16,6 +16,7 @@
 
 #include "engine/mind_index.h"
 #include "text/cp1251.h"
+#include "text/number.h"
 
 namespace tn3 {
 
@@ -369,29 +370,7 @@ Match BySentence(const SearchContext& ctx, const std::string& line, Search searc
 }  // namespace
 
 int PairNumberOf(std::string_view word) {
-    // atoi: optional leading white space, an optional sign, then digits up to
-    // the first other character. Out-of-range values saturate instead of
-    // overflowing.
-    std::size_t i = 0;
-    while (i < word.size() && (word[i] == ' ' || (word[i] >= '\t' && word[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-        negative = word[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        value = value * 10 + (word[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
-            value = static_cast<long long>(INT_MAX) + 1;
-        }
-    }
-    if (negative) {
-        return static_cast<int>(-value);
-    }
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    return ParseLeadingInt(word, kAnyWhiteSpace);
 }
 
 int CountStems(const StringList& stems, const std::string& text) {

@@ -18,7 +18,10 @@
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
+
+namespace tn3::gui {
 
 class CExternalDlg : public QDialog {
     Q_OBJECT
@@ -40,6 +43,13 @@ class CExternalDlg : public QDialog {
     void accept() override;
 
   private:
+    // The steps of the constructor.
+    void MakeControls();
+    void LayOut();
+    void ShowSettings();
+    void SetDefaultChoosers();
+    void Connect();
+
     void UpdateEnabling();
     void OnReset();
     void OnBrowse();
@@ -54,6 +64,12 @@ class CExternalDlg : public QDialog {
     QCheckBox* noEnter_;
     QCheckBox* write_;
     QLineEdit* extFile_;
+    QPushButton* reset_;
+    QPushButton* browse_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
     FileChooser chooseFile_;
     Warning warn_;
 };
+
+}  // namespace tn3::gui

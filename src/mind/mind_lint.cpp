@@ -69,10 +69,6 @@ RecordKind Classify(std::string_view first, std::string_view second, std::string
     return RecordKind::Plain;
 }
 
-bool EndsWithMark(std::string_view s) {
-    return !s.empty() && (s.back() == '.' || s.back() == '?' || s.back() == '!');
-}
-
 // The word that SplitWords drops because no separator closes it (empty if none).
 std::string LostLastWord(std::string_view text) {
     std::size_t start = text.size();

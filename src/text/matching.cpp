@@ -97,6 +97,10 @@ int SplitSentences(std::string_view text, StringList& sentences) {
     return static_cast<int>(sentences.size());
 }
 
+bool EndsWithMark(std::string_view text) {
+    return !text.empty() && (text.back() == '.' || text.back() == '?' || text.back() == '!');
+}
+
 bool IsWordChar(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 0xE0 || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '\'' ||

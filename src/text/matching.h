@@ -43,6 +43,9 @@ int FindPair(std::string_view cue, std::string_view answer, const List& cues, co
 // last mark is dropped. Returns the size of `sentences` after the call.
 int SplitSentences(std::string_view text, StringList& sentences);
 
+// True when the last character is a sentence mark: ".", "?" or "!".
+bool EndsWithMark(std::string_view text);
+
 // True for the bytes that make up words: 0xE0..0xFF, 'a'..'z', '0'..'9', '-',
 // '\'', 0xA8 and 0xB8. Upper-case Latin letters are not word bytes by
 // themselves; SplitWords lower-cases first.

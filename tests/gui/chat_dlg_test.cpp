@@ -394,25 +394,25 @@ class ChatDlgTest : public QObject {
         QTest::addColumn<int>("command");
         const int ctrl = Qt::ControlModifier;
         const int none = Qt::NoModifier;
-        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << cmd::kAddToMemory;
-        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << cmd::kCopyLine;
-        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << cmd::kImport;
-        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << ctrl << cmd::kExternalDlg;
-        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << ctrl << cmd::kLoadDialog;
-        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << cmd::kMailAuthor;
-        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << cmd::kNewDialog;
-        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << cmd::kSettings;
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << cmd::kSaveDialog;
-        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << cmd::kUndoLine;
-        QTest::newRow("F1") << int(Qt::Key_F1) << none << cmd::kHelp;
-        QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << cmd::kAbout;
-        QTest::newRow("F4") << int(Qt::Key_F4) << none << cmd::kReadExternal;
-        QTest::newRow("F5") << int(Qt::Key_F5) << none << cmd::kReloadMind;
-        QTest::newRow("F6") << int(Qt::Key_F6) << none << cmd::kAddUpdate;
-        QTest::newRow("F7") << int(Qt::Key_F7) << none << cmd::kEngToRus;
-        QTest::newRow("F8") << int(Qt::Key_F8) << none << cmd::kRusToEng;
-        QTest::newRow("F9") << int(Qt::Key_F9) << none << cmd::kSelfTalk;
-        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << cmd::kWebPage;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << int(CommandId::kAddToMemory);
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << int(CommandId::kCopyLine);
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << int(CommandId::kImport);
+        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << ctrl << int(CommandId::kExternalDlg);
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << ctrl << int(CommandId::kLoadDialog);
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << int(CommandId::kMailAuthor);
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << int(CommandId::kNewDialog);
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << int(CommandId::kSettings);
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << int(CommandId::kSaveDialog);
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << int(CommandId::kUndoLine);
+        QTest::newRow("F1") << int(Qt::Key_F1) << none << int(CommandId::kHelp);
+        QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << int(CommandId::kAbout);
+        QTest::newRow("F4") << int(Qt::Key_F4) << none << int(CommandId::kReadExternal);
+        QTest::newRow("F5") << int(Qt::Key_F5) << none << int(CommandId::kReloadMind);
+        QTest::newRow("F6") << int(Qt::Key_F6) << none << int(CommandId::kAddUpdate);
+        QTest::newRow("F7") << int(Qt::Key_F7) << none << int(CommandId::kEngToRus);
+        QTest::newRow("F8") << int(Qt::Key_F8) << none << int(CommandId::kRusToEng);
+        QTest::newRow("F9") << int(Qt::Key_F9) << none << int(CommandId::kSelfTalk);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << int(CommandId::kWebPage);
     }
 
     void acceleratorsReachTheirCommands() {
@@ -423,7 +423,7 @@ class ChatDlgTest : public QObject {
         ModalCloser closer;
         auto dlg = Open();
         QVERIFY(dlg);
-        QSignalSpy spy(dlg->action(command), &QAction::triggered);
+        QSignalSpy spy(dlg->action(static_cast<CommandId>(command)), &QAction::triggered);
         // From the input field and from the transcript list alike.
         for (QWidget* target :
              {static_cast<QWidget*>(dlg->input()), static_cast<QWidget*>(dlg->transcriptView())}) {
@@ -521,7 +521,7 @@ class ChatDlgTest : public QObject {
             UrlCatcher links;
             auto dlg = Open();
             QVERIFY(dlg);
-            dlg->RunCommand(cmd::kMailAuthor);
+            dlg->RunCommand(CommandId::kMailAuthor);
             QVERIFY(links.urls.isEmpty());
             QCOMPARE(asker_->messages.size(), size_t{1});
             QVERIFY(asker_->messages[0].text.contains(QStringLiteral("[Basic]")));
@@ -535,7 +535,7 @@ class ChatDlgTest : public QObject {
             UrlCatcher links;
             auto dlg = Open();
             QVERIFY(dlg);
-            dlg->RunCommand(cmd::kMailAuthor);
+            dlg->RunCommand(CommandId::kMailAuthor);
             QCOMPARE(links.urls.size(), 1);
             QCOMPARE(links.urls[0].scheme(), QStringLiteral("mailto"));
             QCOMPARE(links.urls[0].path(), QStringLiteral("author@example.org"));
@@ -547,7 +547,7 @@ class ChatDlgTest : public QObject {
         // No mail program answers (offscreen has no opener): told, with the address.
         auto dlg = Open();
         QVERIFY(dlg);
-        dlg->RunCommand(cmd::kMailAuthor);
+        dlg->RunCommand(CommandId::kMailAuthor);
         QCOMPARE(asker_->messages.size(), size_t{1});
         QVERIFY(asker_->messages[0].text.contains(QStringLiteral("author@example.org")));
         QCOMPARE(asker_->messages[0].icon, Asker::Icon::Exclamation);
@@ -595,7 +595,7 @@ class ChatDlgTest : public QObject {
         dlg.ShowRestored();
         QVERIFY(dlg.isHidden());  // saved hidden: starts hidden
         dlg.input()->setText(QStringLiteral("Привет"));
-        dlg.RunCommand(cmd::kGetReply);
+        dlg.RunCommand(CommandId::kGetReply);
         // Ticks of timer 1 come quickly here; the first brings the window back.
         dlg.shell().StartTimer(kIdleTimer, 10);
         QTRY_VERIFY(dlg.isVisible());

@@ -30,6 +30,7 @@
 
 namespace k = tn3::keys;
 
+using tn3::gui::CExternalDlg;
 using tn3::gui::testing::Click;
 using tn3::gui::testing::Find;
 using tn3::gui::testing::kAbsent;

@@ -22,6 +22,7 @@
 #include "text/cp1251.h"
 #include "text/file_io.h"
 
+using tn3::gui::CSettingsDlg;
 using tn3::gui::testing::Click;
 using tn3::gui::testing::Find;
 using tn3::gui::testing::kAbsent;
