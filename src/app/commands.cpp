@@ -1,7 +1,7 @@
 #include "app/commands.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "app/chat_session.h"
 
@@ -14,10 +14,18 @@ using K = KeyChord;
 using A = ConsoleArg;
 
 constexpr KeyChord kNoKey{};
-constexpr KeyChord Ctrl(char letter) { return {K::kCtrl, letter}; }
-constexpr KeyChord Alt(char letter) { return {K::kAlt, letter}; }
-constexpr KeyChord F(int n) { return {0, K::kF1 + n - 1}; }
-constexpr KeyChord CtrlF(int n) { return {K::kCtrl, K::kF1 + n - 1}; }
+constexpr KeyChord Ctrl(char letter) {
+    return {K::kCtrl, letter};
+}
+constexpr KeyChord Alt(char letter) {
+    return {K::kAlt, letter};
+}
+constexpr KeyChord F(int n) {
+    return {0, K::kF1 + n - 1};
+}
+constexpr KeyChord CtrlF(int n) {
+    return {K::kCtrl, K::kF1 + n - 1};
+}
 
 // clang-format off
 constexpr CommandRow kRows[] = {
@@ -132,6 +140,29 @@ const CommandRow* FindConsoleCommand(const std::string& name) {
             return &row;
     }
     return nullptr;
+}
+
+std::string ConsoleCommandHelp() {
+    std::vector<const CommandRow*> rows;
+    for (const CommandRow& row : kRows) {
+        if (row.consoleName != nullptr)
+            rows.push_back(&row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const CommandRow* a, const CommandRow* b) { return a->helpPlace < b->helpPlace; });
+    constexpr std::size_t kUsageColumn = 16;
+    std::string out;
+    for (const CommandRow* row : rows) {
+        if (!out.empty())
+            out += '\n';
+        const std::string usage = row->consoleUsage;
+        // The column counts characters; UTF-8 continuation bytes are not characters.
+        const auto chars = static_cast<std::size_t>(
+            std::count_if(usage.begin(), usage.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        out += usage + std::string(chars < kUsageColumn ? kUsageColumn - chars : 1, ' ');
+        out += row->consoleHelp;
+    }
+    return out;
 }
 
 const char* MenuTitle(Menu menu) {

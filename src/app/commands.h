@@ -110,6 +110,11 @@ const CommandRow* FindCommand(CommandId id);
 // The row of a console name (without "/"); null when there is none.
 const CommandRow* FindConsoleCommand(const std::string& name);
 
+// The console's lines of /help, one a command in the order of their help
+// places: the usage in a column of 16 characters, then the help (UTF-8,
+// lines joined by "\n", no line end after the last).
+std::string ConsoleCommandHelp();
+
 // The title of a menu of the menu bar (UTF-8, with its mnemonic).
 const char* MenuTitle(Menu menu);
 

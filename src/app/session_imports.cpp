@@ -6,13 +6,23 @@
 
 namespace tn3 {
 
+namespace {
+
+// The open-file choice of one kind of file (filter in the Windows form).
+FileChoice ChoiceOf(const char* utf8Filter, const char* extension) {
+    FileChoice c;
+    c.filter = Cp(utf8Filter);
+    c.default_ext = extension;
+    c.must_exist = true;
+    return c;
+}
+
+}  // namespace
+
 void ChatSession::OnAddUpdate() {
     Guarded([&] {
-        FileChoice c;
-        c.filter = Cp("Файлы обновления для Тараруна (*.bup)|*.bup||");
-        c.default_ext = "bup";
-        c.must_exist = true;
-        const auto path = shell_.ChooseOpenFile(c);
+        const auto path =
+            shell_.ChooseOpenFile(ChoiceOf("Файлы обновления для Тараруна (*.bup)|*.bup||", "bup"));
         if (!path)
             return;
         // A file gone between the choice and the read is told, but the knowledge
@@ -25,11 +35,8 @@ void ChatSession::OnAddUpdate() {
 
 void ChatSession::OnImportDialogs() {
     Guarded([&] {
-        FileChoice c;
-        c.filter = Cp("Файлы диалогов Colloquixа (*.txt)|*.txt||");
-        c.default_ext = "txt";
-        c.must_exist = true;
-        const auto path = shell_.ChooseOpenFile(c);
+        const auto path =
+            shell_.ChooseOpenFile(ChoiceOf("Файлы диалогов Colloquixа (*.txt)|*.txt||", "txt"));
         if (!path)
             return;
         shell_.SetWaitCursor(true);

@@ -76,8 +76,8 @@ bool ChatSession::TakeCorrectionAsReply() {
 
 bool ChatSession::SearchReply() {
     Dialog& d = m_dialog;
-    SearchContext ctx{m_mind,           d.m_replyHistory, d.m_trainCues,
-                      d.m_trainAnswers, m_wordsMin,       &m_retries, &m_stop};
+    SearchContext ctx{m_mind,     d.m_replyHistory, d.m_trainCues, d.m_trainAnswers,
+                      m_wordsMin, &m_retries,       &m_stop};
     m_lastLine = d.m_input;
     // The front-end may turn its event loop meanwhile: timers wait, and a
     // close request stops the search (RequestStop).

@@ -18,9 +18,9 @@ namespace tn3 {
 
 enum class LineRefusal {
     kNone,
-    kEmpty,            // nothing but blanks
-    kNoMark,           // no closing mark and AutoEnd off
-    kBareCorrection,   // "**" and the added mark only
+    kEmpty,           // nothing but blanks
+    kNoMark,          // no closing mark and AutoEnd off
+    kBareCorrection,  // "**" and the added mark only
 };
 
 struct UserLine {
