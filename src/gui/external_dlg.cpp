@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -131,9 +130,7 @@ void CExternalDlg::ShowSettings() {
 }
 
 void CExternalDlg::SetDefaultChoosers() {
-    chooseFile_ = [](QWidget* p, const QString& filter) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), filter);
-    };
+    chooseFile_ = ChooseFileToOpen;
     warn_ = [](QWidget* p, const QString& text) {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(tn3::kAppCaption), text,
                         QMessageBox::Ok, p);

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "gui/qt_shell.h"
 #include "settings/settings_store.h"
 
 class QButtonGroup;
@@ -31,7 +32,7 @@ class CExternalDlg : public QDialog {
     // How the dialog asks for a file and shows a refusal; tests replace them
     // so that no nested box blocks. The chooser returns an empty string on
     // cancel.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+    using FileChooser = gui::FileChooser;
     using Warning = std::function<void(QWidget* parent, const QString& text)>;
     void setFileChooser(FileChooser f) { chooseFile_ = std::move(f); }
     void setWarning(Warning w) { warn_ = std::move(w); }

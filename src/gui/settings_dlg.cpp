@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -218,9 +217,7 @@ void CSettingsDlg::ShowSettings() {
 }
 
 void CSettingsDlg::SetDefaultChoosers() {
-    chooseFile_ = [](QWidget* p, const QString& filter) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), filter);
-    };
+    chooseFile_ = ChooseFileToOpen;
     chooseColour_ = [](QWidget* p, tn3::Colour* colour) {
         const QColor c = QColorDialog::getColor(ToQColor(*colour), p);
         if (!c.isValid())

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "conversation/transcript.h"
+#include "gui/qt_shell.h"
 
 namespace tn3 {
 class ChatSession;
@@ -47,7 +48,7 @@ class CSettingsDlg : public QDialog {
     // How the dialog asks for a file and a colour; tests replace them so that
     // no nested dialog blocks. The file chooser returns an empty string on
     // cancel, the colour chooser false.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+    using FileChooser = gui::FileChooser;
     using ColourChooser = std::function<bool(QWidget* parent, tn3::Colour* colour)>;
     void setFileChooser(FileChooser f) { chooseFile_ = std::move(f); }
     void setColourChooser(ColourChooser c) { chooseColour_ = std::move(c); }

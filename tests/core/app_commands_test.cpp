@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "app/chat_session.h"
+
 namespace tn3 {
 namespace {
 
@@ -18,12 +20,15 @@ TEST(CommandTable, EveryWayInLeadsToOneCommand) {
     std::set<int> places;
     for (const CommandRow& row : CommandTable()) {
         EXPECT_TRUE(ids.insert(row.id).second) << static_cast<int>(row.id);
-        if (row.consoleName != nullptr)
+        if (row.consoleName != nullptr) {
             EXPECT_TRUE(names.insert(row.consoleName).second) << row.consoleName;
-        if (!row.key.empty())
+        }
+        if (!row.key.empty()) {
             EXPECT_TRUE(keys.insert({row.key.modifiers, row.key.key}).second) << row.menuText;
-        if (row.toolbarPlace > 0)
+        }
+        if (row.toolbarPlace > 0) {
             EXPECT_TRUE(places.insert(row.toolbarPlace).second) << row.menuText;
+        }
         const bool reachable =
             row.menu != Menu::kNone || row.toolbarPlace > 0 || row.consoleName != nullptr;
         EXPECT_TRUE(reachable) << static_cast<int>(row.id);
@@ -40,10 +45,12 @@ TEST(CommandTable, EveryWayInLeadsToOneCommand) {
 TEST(CommandTable, EachFrontEndFindsWhatItShows) {
     std::set<int> helpPlaces;
     for (const CommandRow& row : CommandTable()) {
-        if (row.menu != Menu::kNone || row.toolbarPlace > 0)
+        if (row.menu != Menu::kNone || row.toolbarPlace > 0) {
             EXPECT_NE(row.menuText, nullptr) << static_cast<int>(row.id);
-        if (row.toolbarPlace > 0)
+        }
+        if (row.toolbarPlace > 0) {
             EXPECT_NE(row.tooltip, nullptr) << row.menuText;
+        }
         if (row.consoleName == nullptr)
             continue;
         ASSERT_NE(row.consoleUsage, nullptr) << row.consoleName;
