@@ -145,6 +145,42 @@ class SettingsDlgTest : public QObject {
         QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
     }
 
+    // What the settings file says of the session's mind file and colours
+    // reaches the session on OK only: opening the dialog and cancelling it
+    // leaves the session as it was.
+    void settingsReachTheSessionOnOkOnly() {
+        for (const bool ok : {false, true}) {
+            Chat chat;
+            QVERIFY(chat.session->Start());
+            chat.Say("Привет.");
+            tn3::SettingsStore& s = chat.session->settings();
+            s.WriteProfileString("Basic", "MindFile", tn3::PathToCp1251(chat.Path("другая.dat")));
+            s.WriteProfileInt("Colors", "User", 0x00FF00);
+            s.WriteProfileInt("Colors", "Bot", 0x0000FF);
+            CSettingsDlg dlg(*chat.session, nullptr);
+            QCOMPARE(Find<QLineEdit>(&dlg, "mindFileEdit")->text(),
+                     QString::fromStdString(chat.Path("другая.dat").string()));
+            QCOMPARE(dlg.userColour(), tn3::Colour{0x00FF00});
+            QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+            QCOMPARE(chat.session->userColor(), tn3::Colour{0});
+            QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
+            if (!ok) {
+                dlg.reject();
+                QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+                QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
+                continue;
+            }
+            Find<QLineEdit>(&dlg, "mindFileEdit")->clear();  // keeps the path read
+            dlg.accept();
+            QCOMPARE(chat.session->mindPath(), chat.Path("другая.dat"));
+            QCOMPARE(chat.session->userColor(), tn3::Colour{0x00FF00});
+            QCOMPARE(chat.session->botColor(), tn3::Colour{0x0000FF});
+            // The lines keep their colours: the dialog showed no change to them.
+            QCOMPARE(chat.session->transcript().GetColour(0), tn3::Colour{0});
+            QCOMPARE(chat.session->transcript().GetColour(1), tn3::Colour{16711680});
+        }
+    }
+
     void settingsEnablingRulesKeepValuesOfDisabledControls() {
         Chat chat;
         QVERIFY(chat.session->Start());
