@@ -367,4 +367,4 @@ class SettingsDlgTest : public QObject {
 };
 
 QTEST_MAIN(SettingsDlgTest)
-#include "test_settings_dlg.moc"
+#include "settings_dlg_test.moc"
