@@ -142,6 +142,18 @@ const CommandRow* FindConsoleCommand(const std::string& name) {
     return nullptr;
 }
 
+std::vector<const CommandRow*> ToolbarRows() {
+    std::vector<const CommandRow*> rows;
+    for (const CommandRow& row : kRows) {
+        if (row.toolbarPlace > 0)
+            rows.push_back(&row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const CommandRow* a, const CommandRow* b) {
+        return a->toolbarPlace < b->toolbarPlace;
+    });
+    return rows;
+}
+
 std::string ConsoleCommandHelp() {
     std::vector<const CommandRow*> rows;
     for (const CommandRow& row : kRows) {

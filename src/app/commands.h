@@ -17,6 +17,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tn3 {
 
@@ -109,6 +110,9 @@ std::span<const CommandRow> CommandTable();
 const CommandRow* FindCommand(CommandId id);
 // The row of a console name (without "/"); null when there is none.
 const CommandRow* FindConsoleCommand(const std::string& name);
+
+// The rows with a toolbar button, in the order of their places.
+std::vector<const CommandRow*> ToolbarRows();
 
 // The console's lines of /help, one a command in the order of their help
 // places: the usage in a column of 16 characters, then the help (UTF-8,

@@ -57,20 +57,6 @@ QKeySequence KeySequence(const KeyChord& chord) {
     return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
 }
 
-// The rows on the toolbar, in the order of their buttons.
-std::vector<const CommandRow*> ToolbarRows() {
-    std::vector<const CommandRow*> rows;
-    for (const CommandRow& row : CommandTable()) {
-        if (row.toolbarPlace > 0) {
-            rows.push_back(&row);
-        }
-    }
-    std::sort(rows.begin(), rows.end(), [](const CommandRow* x, const CommandRow* y) {
-        return x->toolbarPlace < y->toolbarPlace;
-    });
-    return rows;
-}
-
 // A tooltip shows its text with the mnemonic marks taken out ("&&" shows one "&").
 QString TooltipText(const char* text) {
     const QString s = QString::fromUtf8(text);

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -188,15 +187,7 @@ class ChatDlgTest : public QObject {
         auto dlg = Open();
         QVERIFY(dlg);
         QList<QAction*> shown = dlg->toolBar()->actions();
-        std::vector<const CommandRow*> rows;
-        for (const CommandRow& row : CommandTable()) {
-            if (row.toolbarPlace > 0) {
-                rows.push_back(&row);
-            }
-        }
-        std::sort(rows.begin(), rows.end(), [](const CommandRow* a, const CommandRow* b) {
-            return a->toolbarPlace < b->toolbarPlace;
-        });
+        const std::vector<const CommandRow*> rows = ToolbarRows();
         QCOMPARE(rows.size(), size_t{20});
         for (const CommandRow* row : rows) {
             if (row->toolbarBreak) {
