@@ -316,8 +316,7 @@ void CChatDlg::OpenLink(const QUrl& url) {
 void CChatDlg::WriteMail() {
     // The address is the user's own setting; the program has none of its
     // own. Either way the user learns what happened.
-    const QString address =
-        QString::fromStdString(Cp1251ToUtf8(Get(session_->settings(), keys::kMail))).trimmed();
+    const QString address = FromCp(Get(session_->settings(), keys::kMail)).trimmed();
     if (address.isEmpty()) {
         shell_->MessageBox(Cp("Адрес для письма не задан. Укажите его в файле настроек ") +
                                PathToCp1251(session_->settings().file()) +
@@ -327,7 +326,7 @@ void CChatDlg::WriteMail() {
     }
     if (!QDesktopServices::openUrl(MailUrl(address))) {
         shell_->MessageBox(Cp("Не удалось открыть почтовую программу. Напишите письмо по адресу ") +
-                               Utf8ToCp1251(address.toStdString()) + ".",
+                               ToCp(address) + ".",
                            BoxIcon::Exclamation);
     }
 }
