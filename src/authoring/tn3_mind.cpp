@@ -22,6 +22,7 @@
 #include "engine/cascade.h"
 #include "engine/explain.h"
 #include "mind/mind_lint.h"
+#include "platform/process.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "text/cp1251.h"
@@ -42,7 +43,7 @@ int Usage() {
 
 bool ReadMindFile(const std::filesystem::path& path, std::string* content) {
     if (!tn3::Env::Default().ReadFile(path, content)) {
-        std::cerr << "tn3-mind: cannot read " << path.string() << "\n";
+        std::cerr << "tn3-mind: cannot read " << tn3::PathToUtf8(path) << "\n";
         return false;
     }
     return true;
@@ -123,7 +124,7 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     }
     std::string refusal;
     const std::string line = NormaliseLine(tn3::Utf8ToCp1251(utf8Line), settings, &refusal);
-    std::cout << "settings: " << iniPath.string()
+    std::cout << "settings: " << tn3::PathToUtf8(iniPath)
               << (std::filesystem::exists(iniPath) ? "" : " (absent: defaults)") << "\n";
     if (line.empty()) {
         std::cout << refusal << "\n";
@@ -225,31 +226,30 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    tn3::UseBinaryStandardOutput();
+    const std::vector<std::string> args = tn3::Utf8Arguments(argc, argv);
     if (args.size() < 2) {
         return Usage();
     }
     std::string content;
     if (args[0] == "stats" && args.size() == 2) {
-        return ReadMindFile(args[1], &content) ? Stats(content) : 2;
+        return ReadMindFile(tn3::PathFromUtf8(args[1]), &content) ? Stats(content) : 2;
     }
     if (args[0] == "lint" && args.size() == 2) {
-        return ReadMindFile(args[1], &content) ? Lint(content, args[1]) : 2;
+        return ReadMindFile(tn3::PathFromUtf8(args[1]), &content) ? Lint(content, args[1]) : 2;
     }
     if ((args[0] == "why" || args[0] == "coverage") && args.size() == 3) {
-        if (!ReadMindFile(args[1], &content)) {
+        if (!ReadMindFile(tn3::PathFromUtf8(args[1]), &content)) {
             return 2;
         }
         // Settings come from the executable's own directory, as the chat finds them.
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-        const std::filesystem::path exeDir = ec ? std::filesystem::path(".") : exe.parent_path();
+        const std::filesystem::path exeDir = tn3::ExecutableDir();
         const std::filesystem::path ini = exeDir / tn3::kSettingsFileName;
         if (args[0] == "why") {
             return Why(content, ini, args[2]);
         }
         std::string lines;
-        if (!ReadMindFile(args[2], &lines)) {
+        if (!ReadMindFile(tn3::PathFromUtf8(args[2]), &lines)) {
             return 2;
         }
         return Coverage(content, ini, lines);

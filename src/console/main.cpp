@@ -6,9 +6,6 @@
 // commands below run the same handlers as the window's menu. The end of input
 // closes the session as /quit does. Settings, mind file and chat log are found
 // beside the executable, as the window finds them.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -19,21 +16,15 @@
 #include "console/console_shell.h"
 #include "engine/cascade.h"
 #include "engine/explain.h"
+#include "platform/process.h"
 #include "text/cp1251.h"
+#include "text/file_io.h"
 
 namespace {
 
 using tn3::ChatSession;
 using tn3::console::ConsoleShell;
 namespace fs = std::filesystem;
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return fs::current_path(ec);
-    return exe.parent_path();
-}
 
 std::string Trim(const std::string& s) {
     const std::size_t b = s.find_first_not_of(" \t");
@@ -48,9 +39,9 @@ std::optional<fs::path> ChosenPath(const std::string& arg) {
     if (arg.empty())
         return std::nullopt;
     std::error_code ec;
-    fs::path p = fs::absolute(fs::path(arg), ec);
+    fs::path p = fs::absolute(tn3::PathFromUtf8(arg), ec);
     if (ec)
-        return fs::path(arg);
+        return tn3::PathFromUtf8(arg);
     return p;
 }
 
@@ -230,13 +221,11 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
 }  // namespace
 
 int main() {
-    ::signal(SIGPIPE, SIG_IGN);  // a reader that went away ends nothing but its output
-    ::signal(SIGCHLD, SIG_IGN);  // programs opened for command thoughts are reaped at once
-    ConsoleShell::EndInputOnInterrupt();
+    const bool terminal = tn3::console::PrepareStandardOutput();
+    tn3::console::EndInputOnInterrupt();
 
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    ConsoleShell shell(STDIN_FILENO, stdout, terminal);
-    ChatSession session(shell, ExecutableDir());
+    ConsoleShell shell(stdout, terminal);
+    ChatSession session(shell, tn3::ExecutableDir());
     shell.Observe(&session.transcript());
     session.transcript().SetObserver(&shell);
     shell.SetTickHandler([&session](int id) { session.OnTimer(id); });

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/chat_session.h"
 #include "fake_shell.h"
+#include "test_os.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
 #include "text/lines.h"
@@ -50,7 +49,8 @@ TEST(DefaultMindCoverage, AnswersMostSmallTalkByMatching) {
     ASSERT_GE(lines.size(), 200u);
 
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kb_coverage_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() /
+        ("kb_coverage_" + std::to_string(tn3::testing::OwnProcessId()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::filesystem::path(TN3_DATA_DIR) / "mind.dat", dir / "mind.dat");

@@ -7,13 +7,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
+#include "run_program.h"
 #include "scratch_dir.h"
 
 namespace tn3::testing {
@@ -22,30 +22,32 @@ class ConsoleRun : public ::testing::Test {
   protected:
     ScratchDir dir;
     std::filesystem::path work;  // the current directory of the run, apart from the program's
+    std::filesystem::path program;
 
     void SetUp() override {
         namespace fs = std::filesystem;
-        fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", dir / "tn3-console");
+        program = dir / BuiltProgram("tn3-console").filename();
+        fs::copy_file(BuiltProgram("tn3-console"), program);
         work = dir / "work";
         fs::create_directory(work);
     }
 
     // Pipes the bytes in; returns the exit status, the output in `out` (UTF-8).
-    // With a pause, standard input stays open and silent that long first.
+    // With a pause (in seconds), standard input stays open and silent that
+    // long first.
     int Run(const std::string& input, std::string* out, const char* pause = nullptr) {
         namespace fs = std::filesystem;
         WriteBytes(dir / "in.txt", input);
-        const std::string feed =
-            pause ? std::string("(sleep ") + pause + "; cat ../in.txt) | " : std::string();
-        const std::string cmd = "cd '" + work.string() + "' && " + feed + "../tn3-console" +
-                                (pause ? "" : " < ../in.txt") + " > ../out.txt 2> ../err.txt";
-        const int status = std::system(cmd.c_str());
+        ProgramRun run{program, {}, work, dir / "in.txt", dir / "out.txt", dir / "err.txt"};
+        if (pause)
+            run.pause = std::chrono::milliseconds(static_cast<long>(std::stod(pause) * 1000));
+        const int status = RunProgram(run);
         *out = ReadBytes(dir / "out.txt");
         fs::remove(dir / "in.txt");
         fs::remove(dir / "out.txt");
         EXPECT_EQ(ReadBytes(dir / "err.txt"), "") << "nothing on standard error";
         fs::remove(dir / "err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 };
 

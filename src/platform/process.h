@@ -1,0 +1,28 @@
+// The running program as the operating system sees it: where its executable
+// lies and what its command line says. Both front-ends and the authoring tool
+// find their settings and knowledge base beside the executable.
+//
+// process_posix.cpp and process_win.cpp implement this; CMake builds the one
+// of the target system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tn3 {
+
+// The folder of the running executable; the current directory when the
+// system does not say.
+std::filesystem::path ExecutableDir();
+
+// The command-line arguments after the program name, as UTF-8. On Windows
+// they are taken from the wide command line (the narrow argv has lost every
+// character outside the code page); elsewhere argv is UTF-8 already.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// Makes standard output and error carry the bytes as written: on Windows they
+// would otherwise turn every "\n" into CR LF. Nothing to do elsewhere.
+void UseBinaryStandardOutput();
+
+}  // namespace tn3

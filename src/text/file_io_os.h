@@ -1,0 +1,27 @@
+// What the shared file code (file_io.cpp) asks of the operating system beyond
+// Env: the process ids that name temporary files, and the file-type bits of
+// FileStamp::mode. file_io_posix.cpp and file_io_win.cpp each define these;
+// CMake builds the one of the target system.
+#pragma once
+
+namespace tn3 {
+
+// FileStamp::mode carries the POSIX st_mode layout on every system; the
+// Windows Env fills in the type bits and the write bits from the read-only
+// attribute.
+constexpr unsigned kModeTypeMask = 0170000;
+constexpr unsigned kModeRegular = 0100000;
+constexpr unsigned kModeDirectory = 0040000;
+constexpr unsigned kModeCharDevice = 0020000;
+
+inline bool IsRegularMode(unsigned mode) {
+    return (mode & kModeTypeMask) == kModeRegular;
+}
+
+// The id of this process.
+long CurrentProcessId();
+// False only when no process of that id runs now (one that may not be looked
+// at counts as running).
+bool ProcessMayBeRunning(long pid);
+
+}  // namespace tn3
