@@ -45,14 +45,14 @@ std::optional<fs::path> ChosenPath(const std::string& arg) {
     return p;
 }
 
+// Asked of the Env, which sees devices too (a Windows device such as NUL is
+// in every folder, yet no file).
 bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(p, ec);
+    return tn3::Env::Default().StatFile(p).has_value();
 }
 
 bool IsPlainFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+    return tn3::Env::Default().IsRegularFile(p);
 }
 
 // Runs an open-type command: a PATH that does not exist is refused before the

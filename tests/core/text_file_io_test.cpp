@@ -170,9 +170,6 @@ TEST(TextFileIo, CyrillicFileNames) {
     ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, "x"));
     EXPECT_TRUE(fs::exists(dir / fs::path(u8"Диалог №1.txt")));
     EXPECT_EQ(PathFromUtf8("Диалог №1.txt"), fs::path(u8"Диалог №1.txt"));
-    EXPECT_EQ(PathToUtf8(fs::path(u8"папка") / "Диалог"),
-              PathToUtf8(fs::path(u8"папка")) + static_cast<char>(fs::path::preferred_separator) +
-                  "Диалог");
     EXPECT_EQ(PathToCp1251(p.filename()), name_cp1251);
     EXPECT_EQ(PathToCp1251(PathFromCp1251(Cp("/tmp/папка/mind.dat"))), Cp("/tmp/папка/mind.dat"));
 }

@@ -44,7 +44,8 @@ class OtherProcess {
 // A named pipe that nobody writes into. On POSIX systems a FIFO at the given
 // place (with_reader: held open for reading by the test, so that a write
 // would not wait); on Windows pipes live apart from folders, so it gets a
-// name under \\.\pipe\ instead, and always has its reader.
+// name under \\.\pipe\ instead, always has its reader, and may be opened
+// for reading or writing.
 class TestPipe {
   public:
     explicit TestPipe(const std::filesystem::path& where, bool with_reader = false);

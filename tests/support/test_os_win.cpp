@@ -77,7 +77,7 @@ TestPipe::TestPipe(const std::filesystem::path&, bool) {
     static std::atomic<int> counter{0};
     const std::wstring name = L"\\\\.\\pipe\\tn3-test-" + std::to_wstring(::GetCurrentProcessId()) +
                               L"-" + std::to_wstring(counter++);
-    HANDLE h = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+    HANDLE h = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_NOWAIT, 4, 4096, 4096,
                                   0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
