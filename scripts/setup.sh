@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
     fonts-dejavu-core
+    clang libclang-rt-14-dev
 )
 # Extra tools for looking at the window by hand (screenshots under Xvfb).
 if [ "${1:-}" = "--screenshots" ]; then

@@ -24,6 +24,10 @@ bool ChatSession::Start() {
     m_smiles = SplitSmiles(Get(settings_, keys::kSmiles));
     m_mindPath = PathFromCp1251(
         Get(settings_, keys::kMindFile, PathToCp1251(m_exeDir / keys::kMindFile.def)));
+    // Saves killed halfway (by a crash or kill -9) left temporary files beside
+    // the files they were replacing; their processes are gone.
+    RemoveStaleTempFiles(env_, m_mindPath);
+    RemoveStaleTempFiles(env_, m_exeDir / kSettingsFileName);
     if (!LoadMind(m_mindPath))
         return false;  // the close sequence has run
     m_chatLogPath = PathFromCp1251(
@@ -47,11 +51,14 @@ void ChatSession::OnCancel() {
     if (m_mindLoaded) {
         // A knowledge base emptied by a failed load is not saved, so offering
         // the dialog to it (perhaps with a question) would be pointless.
+        // Each step is guarded on its own: the window closes whatever fails.
         if (!m_mindEmptied)
-            OfferDialogToMind();
-        SaveMindForClose();
-        if (IsOn(settings_, keys::kSaveToFile))
-            WriteChatLog();
+            Guarded([&] { OfferDialogToMind(); });
+        m_closeSaveFailed = !SaveMindForClose();
+        Guarded([&] {
+            if (IsOn(settings_, keys::kSaveToFile))
+                WriteChatLog();
+        });
         shell_.StopTimer(kIdleTimer);
         shell_.StopTimer(kExchangeTimer);
     }
@@ -60,16 +67,46 @@ void ChatSession::OnCancel() {
 }
 
 void ChatSession::OnReloadMind() {
-    ClearMind();
-    if (LoadMind(m_mindPath)) {
-        shell_.MessageBox(Cp("Файл базы данных перезагружен."), BoxIcon::Information);
+    Guarded([&] {
+        ClearMind();
+        if (LoadMind(m_mindPath)) {
+            shell_.MessageBox(Cp("Файл базы данных перезагружен."), BoxIcon::Information);
+        }
+    });
+}
+
+void ChatSession::TellFailedCommand(bool outOfMemory) noexcept {
+    try {
+        shell_.MessageBox(outOfMemory ? Cp("Не хватило памяти, команда не выполнена! Всё "
+                                           "выученное осталось в памяти.")
+                                      : Cp("Команда не выполнена из-за внутренней ошибки! Всё "
+                                           "выученное осталось в памяти."),
+                          BoxIcon::Exclamation);
+    } catch (...) {
+        // Not even the message fits: the session goes on all the same.
     }
+}
+
+bool ChatSession::TellReadFailure(const std::filesystem::path& path, ReadResult why) {
+    if (why == ReadResult::kTooLarge) {
+        shell_.MessageBox(
+            Cp("Файл ") + PathToCp1251(path) + Cp(" слишком велик: для него не хватит памяти!"),
+            BoxIcon::Exclamation);
+        return true;
+    }
+    return false;
+}
+
+void ChatSession::NoteMindFileStamp() {
+    m_mindStamp = env_.StatFile(m_mindPath);
 }
 
 bool ChatSession::LoadMind(const std::filesystem::path& path, bool closeOnFailure) {
     const bool dupCheck = Get(settings_, keys::kDupCheck) != 0;
-    if (!tn3::LoadMind(m_mind, path, dupCheck, env_)) {
-        shell_.MessageBox(Cp("Файл базы данных не найден!"), BoxIcon::Exclamation);
+    ReadResult why = ReadResult::kOk;
+    if (!tn3::LoadMind(m_mind, path, dupCheck, env_, &why)) {
+        if (!TellReadFailure(path, why))
+            shell_.MessageBox(Cp("Файл базы данных не найден!"), BoxIcon::Exclamation);
         if (closeOnFailure)
             OnCancel();
         return false;
@@ -77,8 +114,10 @@ bool ChatSession::LoadMind(const std::filesystem::path& path, bool closeOnFailur
     m_mindLoaded = true;
     // Only the mind file itself makes the knowledge base whole again; an
     // update merged into an emptied one must not let it overwrite the file.
-    if (path == m_mindPath)
+    if (path == m_mindPath) {
         m_mindEmptied = false;
+        NoteMindFileStamp();
+    }
     return true;
 }
 
@@ -90,7 +129,20 @@ void ChatSession::ClearMind() {
 bool ChatSession::SaveMindForClose() {
     if (!m_mindLoaded || m_mindEmptied)
         return true;
-    if (!SaveMind(m_mind, m_mindPath, env_)) {
+    bool saved = false;
+    try {
+        // Another program (a second window, a console) may have saved what it
+        // learned since this session read the file: that is merged in first,
+        // with the duplicate check, so neither loses the other's learning.
+        if (env_.StatFile(m_mindPath) != m_mindStamp)
+            tn3::LoadMind(m_mind, m_mindPath, /*dupCheck=*/true, env_);
+        saved = SaveMind(m_mind, m_mindPath, env_);
+    } catch (const std::bad_alloc&) {
+        saved = false;  // no room for the file's text: told as a failed save
+    }
+    if (saved)
+        NoteMindFileStamp();
+    if (!saved) {
         shell_.MessageBox(
             Cp("Не удалось сохранить базу данных в файл ") + PathToCp1251(m_mindPath) + "!",
             BoxIcon::Exclamation);
@@ -100,72 +152,87 @@ bool ChatSession::SaveMindForClose() {
 }
 
 void ChatSession::OnGetReply() {
-    Dialog& d = m_dialog;
-    std::string& input = d.m_input;
-    input = shell_.GetInputText();
+    Guarded([&] {
+        Dialog& d = m_dialog;
+        std::string& input = d.m_input;
+        input = shell_.GetInputText();
 
-    // Leading blanks (0x20 only) go; a line of nothing else ends the turn.
-    const std::size_t first = input.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        input.clear();
-        d.m_selfTalk = false;
-        return;
-    }
-    input.erase(0, first);
-
-    // From here on every way out restores the cursor and ends self-talk.
-    shell_.SetBusyCursor(true);
-    struct TurnEnd {
-        ChatSession& s;
-        ~TurnEnd() {
-            s.m_dialog.m_selfTalk = false;
-            s.shell_.SetBusyCursor(false);
-        }
-    } turnEnd{*this};
-
-    if (!EndsWithMark(input)) {
-        if (!IsOn(settings_, keys::kAutoEnd)) {
-            shell_.MessageBox(Cp("Поставьте в конце предложения знак препинания!"),
-                              BoxIcon::Exclamation);
+        // Leading blanks (0x20 only) go; a line of nothing else ends the turn.
+        const std::size_t first = input.find_first_not_of(' ');
+        if (first == std::string::npos) {
+            input.clear();
+            d.m_selfTalk = false;
             return;
         }
-        input += IsOn(settings_, keys::kPunctuation) ? "." : "?";
-    }
+        input.erase(0, first);
 
-    d.m_reply.clear();
-    d.m_smile.clear();
-    if (IsOn(settings_, keys::kUseSmiles))
-        d.m_smile = FindSmile(input, m_smiles);
+        // From here on every way out restores the cursor and ends self-talk.
+        shell_.SetBusyCursor(true);
+        struct TurnEnd {
+            ChatSession& s;
+            ~TurnEnd() {
+                s.m_dialog.m_selfTalk = false;
+                s.shell_.SetBusyCursor(false);
+            }
+        } turnEnd{*this};
 
-    bool corrected = false;
-    const bool correctionLine = input.compare(0, 2, "**") == 0;
-    if (correctionLine && input.size() < 4 && IsOn(settings_, keys::kTrainingOn))
-        return;
-    if (correctionLine && IsOn(settings_, keys::kTrainingOn)) {
-        if (d.m_transcript.GetCount() > 0) {
-            corrected = true;
-            d.m_reply = TakeCorrection(input);
-            d.m_smile.clear();
-            m_lastAnswer = CascadeResult{d.m_reply, Strategy::Correction, -1};
-        } else {
-            input = TakeCorrection(input);
+        if (!EndsWithMark(input)) {
+            if (!IsOn(settings_, keys::kAutoEnd)) {
+                shell_.MessageBox(Cp("Поставьте в конце предложения знак препинания!"),
+                                  BoxIcon::Exclamation);
+                return;
+            }
+            input += IsOn(settings_, keys::kPunctuation) ? "." : "?";
         }
-    }
 
-    if (d.m_reply.empty()) {
-        SearchContext ctx{m_mind, d.m_replyHistory, d.m_trainCues, d.m_trainAnswers, m_wordsMin};
-        m_lastLine = input;
-        m_lastAnswer = RunCascade(ctx, settings_, input);
-        d.m_reply = m_lastAnswer.reply;
-    }
-    if (d.m_reply.empty()) {
-        corrected = false;
-        d.m_reply = NotClearLine(settings_);
-        d.m_replyHistory.clear();
-        m_lastAnswer = CascadeResult{d.m_reply, Strategy::None, -1};
-    }
+        d.m_reply.clear();
+        d.m_smile.clear();
+        if (IsOn(settings_, keys::kUseSmiles))
+            d.m_smile = FindSmile(input, m_smiles);
 
-    OutputReply(input, d.m_reply, corrected);
+        bool corrected = false;
+        const bool correctionLine = input.compare(0, 2, "**") == 0;
+        if (correctionLine && input.size() < 4 && IsOn(settings_, keys::kTrainingOn))
+            return;
+        if (correctionLine && IsOn(settings_, keys::kTrainingOn)) {
+            if (d.m_transcript.GetCount() > 0) {
+                corrected = true;
+                d.m_reply = TakeCorrection(input);
+                d.m_smile.clear();
+                m_lastAnswer = CascadeResult{d.m_reply, Strategy::Correction, -1};
+            } else {
+                input = TakeCorrection(input);
+            }
+        }
+
+        if (d.m_reply.empty()) {
+            SearchContext ctx{m_mind,           d.m_replyHistory, d.m_trainCues,
+                              d.m_trainAnswers, m_wordsMin,       &m_stop};
+            m_lastLine = input;
+            // The front-end may turn its event loop meanwhile: timers wait,
+            // and a close request stops the search (RequestStop).
+            m_replying = true;
+            struct ReplyingEnd {
+                bool& replying;
+                ~ReplyingEnd() { replying = false; }
+            } replyingEnd{m_replying};
+            shell_.RunLong([&] { m_lastAnswer = RunCascade(ctx, settings_, input); });
+            // Stopped for a close: no answer; the line stays in the field.
+            if (m_lastAnswer.interrupted) {
+                m_lastAnswer = CascadeResult{};
+                return;
+            }
+            d.m_reply = m_lastAnswer.reply;
+        }
+        if (d.m_reply.empty()) {
+            corrected = false;
+            d.m_reply = NotClearLine(settings_);
+            d.m_replyHistory.clear();
+            m_lastAnswer = CascadeResult{d.m_reply, Strategy::None, -1};
+        }
+
+        OutputReply(input, d.m_reply, corrected);
+    });
 }
 
 std::string ChatSession::TakeCorrection(std::string line) {

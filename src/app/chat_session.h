@@ -5,10 +5,19 @@
 // command and timer handler. Front-ends (the Qt window, the terminal) only
 // implement Shell and turn keys, menus and ticks into calls of these handlers.
 // Everything runs on one thread; a handler runs to its end, except that Shell
-// calls that open a box may deliver timer ticks (OnTimer) meanwhile.
+// calls that open a box may deliver timer ticks (OnTimer) meanwhile, and the
+// search for a reply may let the front-end see a close request (RequestStop).
+// No handler lets an exception out: a command that fails (memory ran out) is
+// told and ends, and the session goes on with everything it has learned.
+// Saving the knowledge base first merges in what another program saved to
+// the same mind file since this session read or wrote it.
 #pragma once
 
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "conversation/dialog.h"
@@ -35,6 +44,18 @@ class ChatSession {
     bool Start();
     // True once the close sequence has ended the main window.
     bool closed() const { return closed_; }
+    // True when the close sequence tried to save the knowledge base and failed.
+    bool closeSaveFailed() const { return m_closeSaveFailed; }
+
+    // Ends the search for a reply under way (or the next one) at once, with
+    // no answer; for a close request that comes meanwhile. Safe to call from
+    // a signal handler or another thread. The request stays: the front-end
+    // closes next.
+    void RequestStop() { m_stop.store(true, std::memory_order_relaxed); }
+    std::atomic<bool>* stopFlag() { return &m_stop; }
+    // True while OnGetReply searches for the reply (the front-end may be
+    // turning its event loop meanwhile, see Shell::RunLong).
+    bool replying() const { return m_replying; }
 
     // Commands (each the handler of one menu item, key or console command).
     void OnGetReply();           // Enter
@@ -80,6 +101,25 @@ class ChatSession {
     int wordsMin() const { return m_wordsMin; }
 
   private:
+    // Runs the body of one command. An exception it lets out is caught here
+    // and told; the command ends, the session and its knowledge base stay.
+    template <typename Body>
+    void Guarded(Body&& body) {
+        try {
+            body();
+        } catch (const std::bad_alloc&) {
+            TellFailedCommand(true);
+        } catch (const std::exception&) {
+            TellFailedCommand(false);
+        }
+    }
+    void TellFailedCommand(bool outOfMemory) noexcept;
+    // Tells why a file was not read when the reason is worth a word of its
+    // own (too large for memory); true when it was told.
+    bool TellReadFailure(const std::filesystem::path& path, ReadResult why);
+    // Remembers the mind file as it is on disk now (after a load or a save).
+    void NoteMindFileStamp();
+
     // Knowledge-base steps shared by start, reload, new dialog and updates.
     // LoadMind reads [Basic] DupCheck; on failure it shows the message and, when
     // closeOnFailure, runs the close sequence.
@@ -120,6 +160,11 @@ class ChatSession {
     // memory is not the mind file's, so the close sequence must not save it.
     bool m_mindEmptied = false;
     bool closed_ = false;
+    bool m_closeSaveFailed = false;
+    bool m_replying = false;
+    std::atomic<bool> m_stop{false};
+    // The mind file as this session last read or wrote it (nullopt: unknown).
+    std::optional<FileStamp> m_mindStamp;
     CascadeResult m_lastAnswer;
     std::string m_lastLine;
 };

@@ -39,58 +39,74 @@ void ChatSession::AddDialogToMind() {
 void ChatSession::OfferDialogToMind() {
     if (m_dialog.m_transcript.GetCount() == 0)
         return;
-    if (!IsOn(settings_, keys::kAddToMem) &&
-        !shell_.AskYesNo(Cp("Добавить диалог в базу данных?"))) {
-        return;
+    if (!IsOn(settings_, keys::kAddToMem)) {
+        if (!shell_.CanAsk()) {
+            // Nobody is left to answer (the input has ended): the answer that
+            // loses nothing is Yes.
+            shell_.MessageBox(Cp("Ответить на вопрос «Добавить диалог в базу данных?» некому: "
+                                 "диалог добавлен, чтобы выученное не пропало."),
+                              BoxIcon::Information);
+        } else if (!shell_.AskYesNo(Cp("Добавить диалог в базу данных?"))) {
+            return;
+        }
     }
     AddDialogToMind();
     AppendTaughtPairs(m_mind, m_dialog);
 }
 
 void ChatSession::OnAddDialogToMemory() {
-    AddDialogToMind();
-    if (m_dialog.m_transcript.GetCount() > 0) {
-        shell_.MessageBox(Cp("Текущий диалог добавлен в память."), BoxIcon::Information);
-    }
+    Guarded([&] {
+        AddDialogToMind();
+        if (m_dialog.m_transcript.GetCount() > 0) {
+            shell_.MessageBox(Cp("Текущий диалог добавлен в память."), BoxIcon::Information);
+        }
+    });
 }
 
 void ChatSession::OnNewDialog() {
-    OfferDialogToMind();
-    if (IsOn(settings_, keys::kSaveToFile))
-        WriteChatLog();
-    m_dialog.m_transcript.ResetContent();
-    // After a failed save the knowledge base stays in memory as it is, with
-    // this dialog learned: reloading the old file would throw that away, while
-    // the next save that works (at close) still writes it.
-    if (SaveMindForClose()) {
-        ClearMind();
-        LoadMind(m_mindPath);
-    } else {
-        // The failed save has reordered the pairs all the same, so the
-        // sentence index numbers the old order: read the knowledge base back
-        // from memory as the reload would have read it from the file.
-        Mind reloaded;
-        LoadMindFromContent(reloaded, SerializeMind(m_mind), Get(settings_, keys::kDupCheck) != 0);
-        m_mind = std::move(reloaded);
-    }
-    m_dialog.m_replyHistory.clear();
+    Guarded([&] {
+        OfferDialogToMind();
+        if (IsOn(settings_, keys::kSaveToFile))
+            WriteChatLog();
+        m_dialog.m_transcript.ResetContent();
+        // After a failed save the knowledge base stays in memory as it is, with
+        // this dialog learned: reloading the old file would throw that away, while
+        // the next save that works (at close) still writes it.
+        if (SaveMindForClose()) {
+            ClearMind();
+            LoadMind(m_mindPath);
+        } else {
+            // The failed save has reordered the pairs all the same, so the
+            // sentence index numbers the old order: read the knowledge base back
+            // from memory as the reload would have read it from the file.
+            Mind reloaded;
+            LoadMindFromContent(reloaded, SerializeMind(m_mind),
+                                Get(settings_, keys::kDupCheck) != 0);
+            m_mind = std::move(reloaded);
+        }
+        m_dialog.m_replyHistory.clear();
+    });
 }
 
 void ChatSession::OnUndoLine() {
-    const bool dropTaught =
-        IsOn(settings_, keys::kTrainingOnForUndo) && IsOn(settings_, keys::kUseNowForUndo);
-    UndoLastExchange(m_dialog, dropTaught);
+    Guarded([&] {
+        const bool dropTaught =
+            IsOn(settings_, keys::kTrainingOnForUndo) && IsOn(settings_, keys::kUseNowForUndo);
+        UndoLastExchange(m_dialog, dropTaught);
+    });
 }
 
 void ChatSession::OnCopyLine() {
-    const Transcript& t = m_dialog.m_transcript;
-    const int sel = t.GetCurSel();
-    if (t.GetCount() == 0 || sel < 0 || sel >= t.GetCount())
-        return;
-    const std::string& text = t.GetText(sel);
-    if (text.empty())
-        return;
-    CopyToClipboard(text);
+    Guarded([&] {
+        const Transcript& t = m_dialog.m_transcript;
+        const int sel = t.GetCurSel();
+        if (t.GetCount() == 0 || sel < 0 || sel >= t.GetCount())
+            return;
+        const std::string& text = t.GetText(sel);
+        if (text.empty())
+            return;
+        CopyToClipboard(text);
+    });
 }
 
 void ChatSession::CopyToClipboard(const std::string& text) {
@@ -99,10 +115,10 @@ void ChatSession::CopyToClipboard(const std::string& text) {
 }
 
 void ChatSession::OnEngToRus() {
-    RetypeInput(true);
+    Guarded([&] { RetypeInput(true); });
 }
 void ChatSession::OnRusToEng() {
-    RetypeInput(false);
+    Guarded([&] { RetypeInput(false); });
 }
 
 void ChatSession::RetypeInput(bool engToRus) {
@@ -113,101 +129,119 @@ void ChatSession::RetypeInput(bool engToRus) {
 // ---- Dialog files and chat log ----------------------------------------------
 
 void ChatSession::OnSaveDialog() {
-    const auto path = shell_.ChooseSaveFile(AllFilesChoice(/*forSave=*/true));
-    if (!path)
-        return;
-    // A file that cannot be written is skipped silently; the old one stays whole.
-    SaveDialogFile(env_, *path, m_dialog.m_transcript);
+    Guarded([&] {
+        const auto path = shell_.ChooseSaveFile(AllFilesChoice(/*forSave=*/true));
+        if (!path)
+            return;
+        // A file that cannot be written is skipped silently; the old one stays whole.
+        SaveDialogFile(env_, *path, m_dialog.m_transcript);
+    });
 }
 
 void ChatSession::OnLoadDialog() {
-    OfferDialogToMind();
-    if (IsOn(settings_, keys::kSaveToFile))
-        WriteChatLog();
-    const auto path = shell_.ChooseOpenFile(AllFilesChoice(/*forSave=*/false));
-    if (!path)
-        return;
-    m_dialog.m_transcript.ResetContent();
-    m_dialog.m_replyHistory.clear();
-    StringList lines;
-    if (!ReadDialogFile(env_, *path, &lines))
-        return;
-    FillDialog(m_dialog, lines);
+    Guarded([&] {
+        OfferDialogToMind();
+        if (IsOn(settings_, keys::kSaveToFile))
+            WriteChatLog();
+        const auto path = shell_.ChooseOpenFile(AllFilesChoice(/*forSave=*/false));
+        if (!path)
+            return;
+        m_dialog.m_transcript.ResetContent();
+        m_dialog.m_replyHistory.clear();
+        StringList lines;
+        ReadResult why = ReadResult::kOk;
+        if (!ReadDialogFile(env_, *path, &lines, &why)) {
+            TellReadFailure(*path, why);
+            return;
+        }
+        FillDialog(m_dialog, lines);
+    });
 }
 
 void ChatSession::WriteChatLog() {
-    AppendChatLog(env_, m_chatLogPath, m_dialog.m_transcript);
+    if (!AppendChatLog(env_, m_chatLogPath, m_dialog.m_transcript)) {
+        shell_.MessageBox(Cp("Не удалось записать диалог в файл ") + PathToCp1251(m_chatLogPath) +
+                              Cp("! Файл оставлен как был."),
+                          BoxIcon::Exclamation);
+    }
 }
 
 // ---- Timers, thoughts and self-talk -----------------------------------------
 
 void ChatSession::OnTimer(int id) {
-    if (closed_)
-        return;
-    if (id == kIdleTimer) {
-        const StringList& thoughts = m_mind.thoughts();
-        if (thoughts.empty())
+    Guarded([&] {
+        // A tick that comes while a reply is searched for waits for the next one.
+        if (closed_ || m_replying)
             return;
-        if (!IsOn(settings_, keys::kThoughtsOn))
-            return;
-        if (m_idleTicks >= m_thoughtsFreq) {
-            if (m_nextThought < 0 || m_nextThought >= static_cast<int>(thoughts.size())) {
-                m_nextThought = 0;
+        if (id == kIdleTimer) {
+            const StringList& thoughts = m_mind.thoughts();
+            if (thoughts.empty())
+                return;
+            if (!IsOn(settings_, keys::kThoughtsOn))
+                return;
+            if (m_idleTicks >= m_thoughtsFreq) {
+                if (m_nextThought < 0 || m_nextThought >= static_cast<int>(thoughts.size())) {
+                    m_nextThought = 0;
+                }
+                const std::string t = thoughts[m_nextThought];
+                // The counters move before a command runs: a box it opens may
+                // deliver further ticks, which then go on from here.
+                m_idleTicks = 0;
+                if (!t.empty() && t[0] == '#') {
+                    ++m_nextThought;
+                    RunCommandThought(t, shell_, settings_);
+                    // A box of the command may have seen the session close.
+                    if (closed_)
+                        shell_.StopTimer(kIdleTimer);
+                } else if (m_dialog.m_transcript.GetCount() > 0) {
+                    shell_.SetCaption(t);
+                    ++m_nextThought;
+                }
+            } else {
+                ShowEverything(shell_);
+                shell_.SetCaption(kAppCaption);
+                ++m_idleTicks;
             }
-            const std::string t = thoughts[m_nextThought];
-            // The counters move before a command runs: a box it opens may
-            // deliver further ticks, which then go on from here.
-            m_idleTicks = 0;
-            if (!t.empty() && t[0] == '#') {
-                ++m_nextThought;
-                RunCommandThought(t, shell_, settings_);
-                // A box of the command may have seen the session close.
-                if (closed_)
-                    shell_.StopTimer(kIdleTimer);
-            } else if (m_dialog.m_transcript.GetCount() > 0) {
-                shell_.SetCaption(t);
-                ++m_nextThought;
-            }
-        } else {
-            ShowEverything(shell_);
-            shell_.SetCaption(kAppCaption);
-            ++m_idleTicks;
+        } else if (id == kExchangeTimer) {
+            if (Get(settings_, keys::kRead) == 0)
+                return;
+            if (Get(settings_, keys::kMethod) != 1)
+                return;
+            shell_.StopTimer(kExchangeTimer);
+            ReadExchangeFile();
+            if (!closed_)
+                shell_.StartTimer(kExchangeTimer, ExchangeTimerPeriodMs(settings_));
         }
-    } else if (id == kExchangeTimer) {
-        if (Get(settings_, keys::kRead) == 0)
-            return;
-        if (Get(settings_, keys::kMethod) != 1)
-            return;
-        shell_.StopTimer(kExchangeTimer);
-        ReadExchangeFile();
-        if (!closed_)
-            shell_.StartTimer(kExchangeTimer, ExchangeTimerPeriodMs(settings_));
-    }
+    });
 }
 
 void ChatSession::SelfTalkStep() {
-    if (!IsOn(settings_, keys::kSelfTalk))
-        return;
-    Transcript& t = m_dialog.m_transcript;
-    if (t.GetCount() == 0)
-        return;
-    const std::string last = t.GetText(t.GetCount() - 1);
-    if (last.empty())
-        return;
-    m_dialog.m_selfTalk = true;
-    m_dialog.m_input = last;
-    shell_.SetInputText(last);
-    t.DeleteLine(t.GetCount() - 1);
-    OnGetReply();
-    m_dialog.m_selfTalk = false;
+    Guarded([&] {
+        if (!IsOn(settings_, keys::kSelfTalk))
+            return;
+        Transcript& t = m_dialog.m_transcript;
+        if (t.GetCount() == 0)
+            return;
+        const std::string last = t.GetText(t.GetCount() - 1);
+        if (last.empty())
+            return;
+        m_dialog.m_selfTalk = true;
+        m_dialog.m_input = last;
+        shell_.SetInputText(last);
+        t.DeleteLine(t.GetCount() - 1);
+        OnGetReply();
+        m_dialog.m_selfTalk = false;
+    });
 }
 
 // ---- Exchange file ----------------------------------------------------------
 
 void ChatSession::OnReadExternal() {
-    if (Get(settings_, keys::kRead) != 0 && Get(settings_, keys::kMethod) == 0) {
-        ReadExchangeFile();
-    }
+    Guarded([&] {
+        if (Get(settings_, keys::kRead) != 0 && Get(settings_, keys::kMethod) == 0) {
+            ReadExchangeFile();
+        }
+    });
 }
 
 void ChatSession::ReadExchangeFile() {
@@ -223,34 +257,41 @@ void ChatSession::ReadExchangeFile() {
 // ---- Update files and imports -----------------------------------------------
 
 void ChatSession::OnAddUpdate() {
-    FileChoice c;
-    c.filter = Cp("Файлы обновления для Тараруна (*.bup)|*.bup||");
-    c.default_ext = "bup";
-    c.must_exist = true;
-    const auto path = shell_.ChooseOpenFile(c);
-    if (!path)
-        return;
-    // A file gone between the choice and the read is told, but the knowledge
-    // base in memory is unchanged and the program goes on.
-    if (LoadMind(*path, /*closeOnFailure=*/false)) {
-        shell_.MessageBox(Cp("Обновление добавлено в память!"), BoxIcon::Information);
-    }
+    Guarded([&] {
+        FileChoice c;
+        c.filter = Cp("Файлы обновления для Тараруна (*.bup)|*.bup||");
+        c.default_ext = "bup";
+        c.must_exist = true;
+        const auto path = shell_.ChooseOpenFile(c);
+        if (!path)
+            return;
+        // A file gone between the choice and the read is told, but the knowledge
+        // base in memory is unchanged and the program goes on.
+        if (LoadMind(*path, /*closeOnFailure=*/false)) {
+            shell_.MessageBox(Cp("Обновление добавлено в память!"), BoxIcon::Information);
+        }
+    });
 }
 
 void ChatSession::OnImportDialogs() {
-    FileChoice c;
-    c.filter = Cp("Файлы диалогов Colloquixа (*.txt)|*.txt||");
-    c.default_ext = "txt";
-    c.must_exist = true;
-    const auto path = shell_.ChooseOpenFile(c);
-    if (!path)
-        return;
-    shell_.SetWaitCursor(true);
-    const bool ok = ImportDialogs(m_mind, *path, env_);
-    shell_.MessageBox(ok ? Cp("Диалоги Colloquixа добавлены в память!")
-                         : Cp("Ошибка при добавлении диалогов Colloquixа в память!"),
-                      BoxIcon::Information);
-    shell_.SetWaitCursor(false);
+    Guarded([&] {
+        FileChoice c;
+        c.filter = Cp("Файлы диалогов Colloquixа (*.txt)|*.txt||");
+        c.default_ext = "txt";
+        c.must_exist = true;
+        const auto path = shell_.ChooseOpenFile(c);
+        if (!path)
+            return;
+        shell_.SetWaitCursor(true);
+        ReadResult why = ReadResult::kOk;
+        const bool ok = ImportDialogs(m_mind, *path, env_, &why);
+        if (ok || !TellReadFailure(*path, why)) {
+            shell_.MessageBox(ok ? Cp("Диалоги Colloquixа добавлены в память!")
+                                 : Cp("Ошибка при добавлении диалогов Colloquixа в память!"),
+                              BoxIcon::Information);
+        }
+        shell_.SetWaitCursor(false);
+    });
 }
 
 }  // namespace tn3

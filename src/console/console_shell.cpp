@@ -38,8 +38,8 @@ std::string Base64(const std::string& data) {
 
 }  // namespace
 
-ConsoleShell::ConsoleShell(std::FILE* out, bool colour_terminal)
-    : out_(out), colour_(colour_terminal), input_terminal_(stdin_.IsTerminal()) {}
+ConsoleShell::ConsoleShell(std::FILE* out, bool colour_terminal, std::FILE* err)
+    : out_(out), err_(err), colour_(colour_terminal), input_terminal_(stdin_.IsTerminal()) {}
 
 void ConsoleShell::Observe(const Transcript* transcript) {
     transcript_ = transcript;
@@ -99,6 +99,37 @@ void ConsoleShell::Note(const std::string& utf8, bool dim) {
     PrintColoured(safe, 0, dim);
 }
 
+void ConsoleShell::Warn(const std::string& utf8) {
+    std::string safe = utf8;
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7F)
+            c = '?';
+    }
+    // The prompt stands on the same terminal line: clear it, print, show it again.
+    if (prompt_shown_) {
+        std::fputs("\r\x1b[K", out_);
+        std::fflush(out_);
+    }
+    safe += "\n";
+    std::fwrite(safe.data(), 1, safe.size(), err_);
+    std::fflush(err_);
+    if (prompt_shown_) {
+        std::fputs("> ", out_);
+        std::fflush(out_);
+    }
+}
+
+void ConsoleShell::NoteDroppedCharacters() {
+    if (told_dropped_)
+        return;
+    told_dropped_ = true;
+    Note(
+        "(знаки, которых нет в кодировке Windows-1251, пропущены; смайлики заменены на "
+        "текстовые, например :) )",
+        true);
+}
+
 void ConsoleShell::Finish() {
     if (!colour_)
         return;
@@ -125,7 +156,11 @@ void ConsoleShell::SetCaption(const std::string& text) {
     }
 }
 
-void ConsoleShell::MessageBox(const std::string& text, BoxIcon) {
+void ConsoleShell::MessageBox(const std::string& text, BoxIcon icon) {
+    if (icon == BoxIcon::Exclamation) {
+        Warn(Show(text));
+        return;
+    }
     Note(Show(text));
 }
 
@@ -247,8 +282,8 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
             eof_ = true;
             continue;
         }
-        const StandardInput::Wait got =
-            stdin_.Read(ended_ ? -1 : MillisecondsToNextTick(), &buffer_);
+        std::string chunk;
+        const StandardInput::Wait got = stdin_.Read(ended_ ? -1 : MillisecondsToNextTick(), &chunk);
         if (got == StandardInput::Wait::kEnd) {
             if (Interrupted())
                 buffer_.clear();
@@ -258,6 +293,23 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
         if (got == StandardInput::Wait::kTimeout) {
             FireDueTimers();
             continue;
+        }
+        std::string_view data(chunk);
+        if (skipping_) {
+            const std::size_t end = data.find('\n');
+            if (end == std::string_view::npos)
+                continue;
+            data.remove_prefix(end + 1);
+            skipping_ = false;
+        }
+        buffer_.append(data);
+        // A line longer than any the bot could use is not kept whole in
+        // memory: it is dropped up to its line end, and that is said.
+        if (buffer_.size() > kMaxLineBytes && buffer_.find('\n') == std::string::npos) {
+            buffer_.clear();
+            buffer_.shrink_to_fit();
+            skipping_ = true;
+            Warn("Строка длиннее 16 МБ пропущена.");
         }
         // Ticks fall due while a long input is being read as well.
         if (MillisecondsToNextTick() == 0)

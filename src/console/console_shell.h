@@ -4,12 +4,14 @@
 // session speaks Windows-1251, converted here. Every line added to the
 // transcript is printed (on a terminal in the transcript colours, control
 // characters shown as "?"); thoughts go to the terminal title and are printed
-// dimmed; message boxes print their text; a Yes/No question is answered by the
-// next input line. Timers run while a line is awaited: due ticks are handed
-// to the tick handler, never into a handler of the same timer still running.
+// dimmed; message boxes print their text (an exclamation box, which tells of
+// a failure, on the error stream); a Yes/No question is answered by the
+// next input line, and none is asked once the input has ended. Timers run while a line is awaited:
+// due ticks are handed to the tick handler, never into a handler of the same timer still running.
 // File choices are answered with the path the command line gave beforehand.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +29,9 @@ namespace tn3::console {
 
 class ConsoleShell : public Shell, public TranscriptObserver {
   public:
-    // Reads standard input; writes to out, in colour when colour_terminal.
-    ConsoleShell(std::FILE* out, bool colour_terminal);
+    // Reads standard input; writes to out, in colour when colour_terminal,
+    // and messages of failure to err.
+    ConsoleShell(std::FILE* out, bool colour_terminal, std::FILE* err = stderr);
 
     // The transcript printed on insertions.
     void Observe(const Transcript* transcript);
@@ -49,6 +52,11 @@ class ConsoleShell : public Shell, public TranscriptObserver {
     // asked; on a terminal, control characters other than line ends and tabs
     // are shown as "?".
     void Note(const std::string& utf8, bool dim = false);
+    // Prints a message of failure (UTF-8) on the error stream.
+    void Warn(const std::string& utf8);
+    // Says once per session that characters of the input were dropped (they
+    // have no Windows-1251 byte and no text smiley stands for them).
+    void NoteDroppedCharacters();
     // Puts the terminal title back and resets colours (at exit).
     void Finish();
 
@@ -78,6 +86,7 @@ class ConsoleShell : public Shell, public TranscriptObserver {
     void PlaySound(const std::string&) override {}
     void OpenHelp() override;
     void EndMainWindow() override { ended_ = true; }
+    bool CanAsk() override { return !eof_; }
 
     // TranscriptObserver
     void OnLineInserted(int index) override;
@@ -103,7 +112,11 @@ class ConsoleShell : public Shell, public TranscriptObserver {
 
     StandardInput stdin_;
     std::FILE* out_;
+    std::FILE* err_;
     bool colour_;
+    bool told_dropped_ = false;
+    bool skipping_ = false;  // dropping the rest of an overlong line
+    static constexpr std::size_t kMaxLineBytes = 16u << 20;
     bool eof_ = false;
     bool ended_ = false;
     bool prompt_shown_ = false;

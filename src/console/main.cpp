@@ -5,9 +5,15 @@
 // field as it stands, "//..." sends the line less its first "/", and the
 // commands below run the same handlers as the window's menu. The end of input
 // closes the session as /quit does. Settings, mind file and chat log are found
-// beside the executable, as the window finds them.
+// beside the executable, as the window finds them. Messages of failure go to
+// standard error; the exit status is 1 when the knowledge base could not be
+// loaded or its final save failed. Ctrl+C and a request to terminate (SIGINT,
+// SIGTERM, SIGHUP; on Windows the console's Ctrl+C and close events) end a
+// reply being searched for and then the session, with the normal close
+// (learning saved).
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -63,11 +69,11 @@ template <typename Handler>
 void OpenCommand(ConsoleShell& shell, const std::string& arg, Handler handler) {
     std::optional<fs::path> p = ChosenPath(arg);
     if (p && !Exists(*p)) {
-        shell.Note("Файл не найден: " + arg);
+        shell.Warn("Файл не найден: " + arg);
         return;
     }
     if (p && !IsPlainFile(*p)) {
-        shell.Note("Это не файл: " + arg);
+        shell.Warn("Это не файл: " + arg);
         return;
     }
     shell.SetPendingFile(p);
@@ -100,7 +106,7 @@ void Why(ChatSession& session, ConsoleShell& shell) {
 
 void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, bool engToRus) {
     if (!rest.empty())
-        shell.SetInputText(tn3::Utf8ToCp1251(rest));
+        shell.SetInputText(tn3::UserLineToCp1251(rest));
     if (engToRus) {
         session.OnEngToRus();
     } else {
@@ -110,7 +116,10 @@ void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, 
 }
 
 void Send(ChatSession& session, ConsoleShell& shell, const std::string& utf8) {
-    shell.SetInputText(tn3::Utf8ToCp1251(utf8));
+    bool dropped = false;
+    shell.SetInputText(tn3::UserLineToCp1251(utf8, &dropped));
+    if (dropped)
+        shell.NoteDroppedCharacters();
     session.OnGetReply();
 }
 
@@ -149,7 +158,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
         std::optional<fs::path> p = ChosenPath(arg);
         // Nor does the save dialog return a folder or a device to replace.
         if (p && Exists(*p) && !IsPlainFile(*p)) {
-            shell.Note("Это не файл: " + arg);
+            shell.Warn("Это не файл: " + arg);
             return;
         }
         if (p && Exists(*p) &&
@@ -189,7 +198,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
             n = 0;
         }
         if (n < 1 || n > count) {
-            shell.Note("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
+            shell.Warn("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
                        " (всего реплик: " + std::to_string(count) + ").");
             return;
         }
@@ -214,7 +223,7 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
     } else if (cmd == "quit") {
         session.OnCancel();
     } else {
-        shell.Note("Неизвестная команда \"/" + cmd + "\". Список команд: /help");
+        shell.Warn("Неизвестная команда \"/" + cmd + "\". Список команд: /help");
     }
 }
 
@@ -226,6 +235,8 @@ int main() {
 
     ConsoleShell shell(stdout, terminal);
     ChatSession session(shell, tn3::ExecutableDir());
+    // From here on an interruption also ends a reply being searched for.
+    tn3::console::EndInputOnInterrupt(session.stopFlag());
     shell.Observe(&session.transcript());
     session.transcript().SetObserver(&shell);
     shell.SetTickHandler([&session](int id) { session.OnTimer(id); });
@@ -239,13 +250,19 @@ int main() {
         shell.Note("TAPAPYH 3.0b. Список команд: /help", true);
     }
     while (!session.closed()) {
-        std::optional<std::string> line = shell.ReadLine(true);
-        if (!line) {
-            session.OnCancel();
-            break;
+        // The handlers catch their own failures; what this loop does around
+        // them (a line too long for memory) ends that line only.
+        try {
+            std::optional<std::string> line = shell.ReadLine(true);
+            if (!line) {
+                session.OnCancel();
+                break;
+            }
+            RunLine(session, shell, *line);
+        } catch (const std::bad_alloc&) {
+            shell.Warn("Не хватило памяти, строка пропущена.");
         }
-        RunLine(session, shell, *line);
     }
     shell.Finish();
-    return 0;
+    return session.closeSaveFailed() ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 // implement it; CMake builds the one of the target system.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -37,8 +38,9 @@ class StandardInput {
 };
 
 // Makes Ctrl+C and a request to close or terminate end the input, as its end
-// does, so that the normal close sequence still saves what was learned.
-void EndInputOnInterrupt();
+// does, so that the normal close sequence still saves what was learned, and
+// set *stop (when given), which ends a reply being searched for.
+void EndInputOnInterrupt(std::atomic<bool>* stop = nullptr);
 // True once such a request came.
 bool Interrupted();
 

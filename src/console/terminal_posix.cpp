@@ -19,9 +19,14 @@ namespace tn3::console {
 namespace {
 
 volatile sig_atomic_t g_interrupted = 0;
+// Set with the interruption: a lock-free atomic store is safe in a handler.
+std::atomic<bool>* g_stop = nullptr;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnInterrupt(int) {
     g_interrupted = 1;
+    if (g_stop)
+        g_stop->store(true, std::memory_order_relaxed);
 }
 
 bool DisplayAvailable() {
@@ -65,7 +70,8 @@ StandardInput::Wait StandardInput::Read(int timeout_ms, std::string* buffer) {
     }
 }
 
-void EndInputOnInterrupt() {
+void EndInputOnInterrupt(std::atomic<bool>* stop) {
+    g_stop = stop;
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);

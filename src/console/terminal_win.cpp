@@ -41,7 +41,8 @@ Shared& Input() {
 }
 
 std::atomic<bool> g_interrupted{false};
-HANDLE g_closed = nullptr;  // set when the program has run its close sequence
+std::atomic<std::atomic<bool>*> g_stop{nullptr};  // ends a reply being searched for
+HANDLE g_closed = nullptr;                        // set when the program has run its close sequence
 
 std::string Utf8FromWide(const wchar_t* text, int size) {
     if (size <= 0)
@@ -123,6 +124,8 @@ void ReadForever() {
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     g_interrupted = true;
+    if (std::atomic<bool>* stop = g_stop.load())
+        stop->store(true);
     { std::lock_guard<std::mutex> lock(Input().mutex); }
     Input().changed.notify_all();
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
@@ -173,7 +176,10 @@ StandardInput::Wait StandardInput::Read(int timeout_ms, std::string* buffer) {
     return Wait::kEnd;
 }
 
-void EndInputOnInterrupt() {
+void EndInputOnInterrupt(std::atomic<bool>* stop) {
+    g_stop = stop;
+    if (g_closed)
+        return;  // the handler is in place already
     g_closed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atexit(SignalClosed);
     ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);

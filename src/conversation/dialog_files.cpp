@@ -24,9 +24,10 @@ bool SaveDialogFile(Env& env, const std::filesystem::path& path, const Transcrip
     return WriteFileAtomically(env, path, SerializeDialogFile(transcript));
 }
 
-bool ReadDialogFile(Env& env, const std::filesystem::path& path, StringList* lines) {
+bool ReadDialogFile(Env& env, const std::filesystem::path& path, StringList* lines,
+                    ReadResult* why) {
     std::string content;
-    if (!env.ReadFile(path, &content))
+    if (!env.ReadFile(path, &content, why))
         return false;
     *lines = SplitLines(content);
     return true;
@@ -49,7 +50,7 @@ std::string ChatLogRecord(const Transcript& transcript) {
 }
 
 bool AppendChatLog(Env& env, const std::filesystem::path& path, const Transcript& transcript) {
-    return AppendToFile(env, path, ChatLogRecord(transcript));
+    return AppendRecord(env, path, ChatLogRecord(transcript));
 }
 
 }  // namespace tn3

@@ -8,7 +8,8 @@
 //
 // The chat log is append-only: every finished dialog adds its lines and the
 // record end " <END>" plus an empty line; an empty transcript adds nothing
-// (the file is still created when missing).
+// (the file is still created when missing). A record is whole or absent: it
+// starts on a line of its own, and a failed append is cut away again.
 #pragma once
 
 #include <filesystem>
@@ -27,8 +28,9 @@ std::string SerializeDialogFile(const Transcript& transcript);
 // Replaces the file with the transcript's lines. False when it could not be written.
 bool SaveDialogFile(Env& env, const std::filesystem::path& path, const Transcript& transcript);
 
-// Reads the lines of a dialog file. False when it cannot be opened.
-bool ReadDialogFile(Env& env, const std::filesystem::path& path, StringList* lines);
+// Reads the lines of a dialog file. False when it cannot be read; *why says why.
+bool ReadDialogFile(Env& env, const std::filesystem::path& path, StringList* lines,
+                    ReadResult* why = nullptr);
 
 // Adds the lines to the dialog as pairs: a user line in the user colour, then
 // a bot line in the bot colour that also goes into the answer history. The
@@ -39,7 +41,7 @@ void FillDialog(Dialog& dialog, const StringList& lines);
 std::string ChatLogRecord(const Transcript& transcript);
 
 // Appends the record to the chat log, creating it when missing. False when it
-// cannot be opened or written.
+// cannot be opened or written; the file then holds what it held before.
 bool AppendChatLog(Env& env, const std::filesystem::path& path, const Transcript& transcript);
 
 }  // namespace tn3

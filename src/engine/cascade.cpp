@@ -85,12 +85,19 @@ const char* StrategyName(Strategy s) {
 CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line) {
     CascadeResult result;
+    const auto stopped = [&ctx] { return ctx.stop && ctx.stop->load(std::memory_order_relaxed); };
+    CascadeResult interrupted;
+    interrupted.interrupted = true;
     for (const Row& row : kRows) {
+        if (stopped())
+            return interrupted;
         // A switch is read only when its row is reached without an answer.
         if (!SwitchOn(settings, row.strategy)) {
             continue;
         }
         Match m = row.search(ctx, line);
+        if (stopped())
+            return interrupted;
         if (!m.answer.empty()) {
             result.reply = std::move(m.answer);
             result.strategy = row.strategy;

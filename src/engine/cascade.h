@@ -31,11 +31,14 @@ struct CascadeResult {
     std::string reply;  // empty when no strategy answered
     Strategy strategy = Strategy::None;
     int record = -1;
+    bool interrupted = false;  // the stop flag ended the search: no reply
 };
 
 // Runs the strategies in the fixed order, each only when its switch (read now
 // from the settings) is exactly 1; Trained needs [Training] On and UseNow both 1,
 // and UseNow is read only when On is 1. Stops at the first non-empty answer.
+// The context's stop flag is looked at before each row and after each
+// strategy; when set, the result is empty and marked interrupted.
 CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line);
 

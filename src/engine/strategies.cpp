@@ -22,6 +22,11 @@ const std::string& At(const StringList& array, std::size_t i) {
     return i < array.size() ? array[i] : kEmpty;
 }
 
+// True when the search is to end now (see SearchContext::stop).
+bool Stopped(const SearchContext& ctx) {
+    return ctx.stop && ctx.stop->load(std::memory_order_relaxed);
+}
+
 // The refusal rule: an answer already given in this dialog is dropped.
 void Refuse(const SearchContext& ctx, std::string& result) {
     if (FindExact(result, ctx.replyHistory) != -1) {
@@ -52,6 +57,8 @@ int Size(const StringList& list) {
 Match FirstNotSaid(const SearchContext& ctx, const StringList& list) {
     Match m;
     for (std::size_t i = 0; i < list.size() && m.answer.empty(); ++i) {
+        if (Stopped(ctx))
+            return Match{};
         if (FindExact(list[i], ctx.replyHistory) == -1) {
             m.answer = list[i];
             m.record = static_cast<int>(i);
@@ -112,6 +119,8 @@ Match SearchEntires(SearchContext& ctx, const std::string& line) {
     const StringList& cues = ctx.mind.cues();
     Match m;
     for (std::size_t i = 0; i < cues.size() && m.answer.empty(); ++i) {
+        if (Stopped(ctx))
+            return Match{};
         if (line == cues[i]) {
             Take(ctx, m, At(ctx.mind.answers(), i), static_cast<int>(i));
         }
@@ -125,7 +134,11 @@ Match SearchSentences(SearchContext& ctx, const std::string& line) {
     SplitSentences(line, sentences);
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
+        if (Stopped(ctx))
+            return Match{};
         for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
+            if (Stopped(ctx))
+                return Match{};
             if (cues[j] == sentences[s]) {
                 Take(ctx, m, At(ctx.mind.squareAnswers(), j), static_cast<int>(j));
             }
@@ -141,11 +154,15 @@ Match SearchMainWords(SearchContext& ctx, const std::string& line) {
     SplitSentences(line, sentences);
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
+        if (Stopped(ctx))
+            return Match{};
         const SentenceWords sw = CutSentence(ctx, sentences[s]);
         if (Size(sw.mainWords) < ctx.wordsMin) {
             continue;
         }
         for (std::size_t e = 0; e < index.size() && m.answer.empty(); ++e) {
+            if (Stopped(ctx))
+                return Match{};
             StringList entryWords;
             const int entryKind = SplitWords(index[e], entryWords, ctx.mind.questions());
             if (entryKind != sw.kind || CountCommon(sw.mainWords, entryWords) < ctx.wordsMin) {
@@ -172,11 +189,15 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
     SplitSentences(line, sentences);
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
+        if (Stopped(ctx))
+            return Match{};
         const SentenceWords sw = CutSentence(ctx, sentences[s]);
         if (Size(sw.mainWords) < ctx.wordsMin) {
             continue;
         }
         for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
+            if (Stopped(ctx))
+                return Match{};
             // A taught cue that begins with a blank never answers.
             if (!cues[j].empty() && cues[j][0] == ' ') {
                 continue;
@@ -207,9 +228,13 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
     SplitSentences(line, sentences);
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
+        if (Stopped(ctx))
+            return Match{};
         StringList words;
         const int kind = SplitWords(sentences[s], words, ctx.mind.questions());
         for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
+            if (Stopped(ctx))
+                return Match{};
             StringList cueWords;
             const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions());
             if (ContainsAll(cueWords, words) && cueKind == kind) {
@@ -226,7 +251,11 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
     SplitSentences(line, sentences);
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
+        if (Stopped(ctx))
+            return Match{};
         for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
+            if (Stopped(ctx))
+                return Match{};
             StringList stems;
             SplitWords(cues[j], stems, ctx.mind.questions());
             if (CountStems(stems, sentences[s]) == Size(stems)) {
@@ -243,10 +272,14 @@ Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
     SplitSentences(line, sentences);
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
+        if (Stopped(ctx))
+            return Match{};
         const SentenceWords sw = CutSentence(ctx, sentences[s]);
         // Special words in the order of the sentence, each against every cue.
         for (std::size_t w = 0; w < sw.ignoredWords.size() && m.answer.empty(); ++w) {
             for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
+                if (Stopped(ctx))
+                    return Match{};
                 StringList cueWords;
                 const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions());
                 if (FindExact(sw.ignoredWords[w], cueWords) != -1 && cueKind == sw.kind) {

@@ -8,6 +8,7 @@
 // behaviour: any faster twin must give the same answer for every input.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "mind/mind.h"
@@ -22,6 +23,10 @@ struct SearchContext {
     const StringList& trainCues;
     const StringList& trainAnswers;
     int wordsMin = 2;
+    // Set from elsewhere (a signal, a close request) to end the search at
+    // once: every strategy looks between sentences and between candidates and
+    // then gives an empty Match. Null: never.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct Match {

@@ -24,7 +24,8 @@ std::optional<std::string> ReadExchangeLine(Env& env, const std::filesystem::pat
     if (NotAPlainFile(path))
         return std::nullopt;
     std::string content;
-    if (!env.ReadFile(path, &content))
+    if (env.ReadRegularFile(path, 0, kExchangeReadLimit, /*whole=*/false, &content) !=
+        ReadResult::kOk)
         return std::nullopt;
     return FirstLine(content);
 }

@@ -413,6 +413,15 @@ void CChatDlg::OpenLink(const QUrl& url) {
 }
 
 void CChatDlg::closeEvent(QCloseEvent* event) {
+    if (!shell_->ended() && session_->replying()) {
+        // A reply is being searched for (its event loop brought this close):
+        // it is stopped, and the close sequence runs once the search has
+        // returned, in a moment.
+        session_->RequestStop();
+        event->ignore();
+        QTimer::singleShot(20, this, [this] { close(); });
+        return;
+    }
     if (!shell_->ended()) {
         // The close sequence: offer the dialog, save the knowledge base, the
         // chat log, stop the timers; it ends the main window.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +15,9 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "app/chat_session.h"
 #include "art.h"
@@ -128,7 +132,7 @@ std::map<int, int> QtShell::RunningTimers() const {
 }
 
 std::string QtShell::GetInputText() {
-    return ToCp(input_->text());
+    return UserLineToCp1251(input_->text().toStdString());
 }
 
 void QtShell::SetInputText(const std::string& text) {
@@ -300,6 +304,28 @@ void QtShell::EndMainWindow() {
         timer->stop();
     }
     emit mainWindowEnded();
+}
+
+void QtShell::RunLong(const std::function<void()>& work) {
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();  // thrown again on this thread below
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Keys and clicks wait until the answer is there; timers, painting and
+    // the window system's close request are handled meanwhile.
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 }  // namespace tn3::gui

@@ -108,6 +108,10 @@ class QtShell : public QObject, public Shell {
     void PlaySound(const std::string& path) override;
     void OpenHelp() override;
     void EndMainWindow() override;
+    // The search for a reply runs on a thread of its own while the event loop
+    // goes on turning without user input: the window repaints, and a close
+    // request reaches the main window, which stops the search.
+    void RunLong(const std::function<void()>& work) override;
 
   signals:
     // The session ended the main window (emitted once).

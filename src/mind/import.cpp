@@ -45,9 +45,9 @@ std::string CollapseDashes(std::string_view line) {
     return out;
 }
 
-bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env) {
+bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env, ReadResult* why) {
     std::string content;
-    if (!env.ReadFile(path, &content)) {
+    if (!env.ReadFile(path, &content, why)) {
         return false;
     }
     // Lines that are exactly "0" or "1" vanish before anything else.

@@ -13,7 +13,8 @@
 namespace tn3 {
 
 // False only when the file cannot be opened (the Mind is then unchanged).
-bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env = Env::Default());
+bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env = Env::Default(),
+                   ReadResult* why = nullptr);
 
 // Shortens every run of two or more hyphens to one hyphen.
 std::string CollapseDashes(std::string_view line);

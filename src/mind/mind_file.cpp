@@ -114,9 +114,10 @@ void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck) {
     }
 }
 
-bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck, Env& env) {
+bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck, Env& env,
+              ReadResult* why) {
     std::string content;
-    if (!env.ReadFile(path, &content)) {
+    if (!env.ReadFile(path, &content, why)) {
         return false;
     }
     LoadMindFromContent(mind, content, dupCheck);

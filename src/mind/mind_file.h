@@ -21,11 +21,11 @@ inline constexpr const char* kTagThought = " <THOUGHT>";
 inline constexpr const char* kTagIgnored = " <IGNORED>";
 inline constexpr const char* kTagQuestion = " <QUESTION>";
 
-// False when the file cannot be opened (nothing is added then). With dupCheck
+// False when the file cannot be read (nothing is added then); *why says why. With dupCheck
 // a tagged entry or pair already present is skipped. Added plain pairs get
 // sentence-index entries numbered by their position in the answers.
 bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck,
-              Env& env = Env::Default());
+              Env& env = Env::Default(), ReadResult* why = nullptr);
 
 // Loads records from content already in memory (same rules; for tests and tools).
 void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck);

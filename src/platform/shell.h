@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,15 @@ class Shell {
 
     // Ends the main window (the program ends after the close sequence).
     virtual void EndMainWindow() = 0;
+
+    // False when nobody is left to answer a question (the terminal's input
+    // has ended): the session then takes the answer that loses nothing.
+    virtual bool CanAsk() { return true; }
+    // Runs the search for a reply, which touches nothing of the front-end.
+    // A window may run it on another thread and keep its event loop turning
+    // meanwhile (without user input), so that a close request is seen and
+    // passed on as ChatSession::RequestStop. By default it just runs.
+    virtual void RunLong(const std::function<void()>& work) { work(); }
 };
 
 }  // namespace tn3

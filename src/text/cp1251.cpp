@@ -2,8 +2,10 @@
 // our own (the upper half of the code page), so no locale or iconv is needed.
 #include "text/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -138,6 +140,63 @@ std::string Utf8ToCp1251(std::string_view utf8) {
         out.push_back(b < 0 ? '?' : static_cast<char>(b));
         i += len;
     }
+    return out;
+}
+
+namespace {
+
+struct Smiley {
+    char32_t emoji;
+    const char* text;
+};
+
+// The emoji people type for the text smileys of a chat.
+constexpr Smiley kSmileys[] = {
+    {U'\U0001F642', ":)"},  {U'\U0001F60A', ":)"},  {U'\u263A', ":)"},      {U'\U0001F600', ":D"},
+    {U'\U0001F603', ":D"},  {U'\U0001F604', ":D"},  {U'\U0001F601', ":D"},  {U'\U0001F606', ":D"},
+    {U'\U0001F602', ":D"},  {U'\U0001F923', ":D"},  {U'\U0001F609', ";)"},  {U'\U0001F622', ":("},
+    {U'\U0001F641', ":("},  {U'\u2639', ":("},      {U'\U0001F61E', ":("},  {U'\U0001F614', ":("},
+    {U'\U0001F62D', ":'("}, {U'\U0001F61B', ":P"},  {U'\U0001F61C', ";P"},  {U'\U0001F61D', ":P"},
+    {U'\U0001F62E', ":O"},  {U'\U0001F632', ":O"},  {U'\U0001F610', ":|"},  {U'\U0001F615', ":/"},
+    {U'\U0001F618', ":*"},  {U'\U0001F620', ">:("}, {U'\U0001F621', ">:("}, {U'\u2764', "<3"},
+    {U'\U0001F60E', "8)"},
+};
+
+}  // namespace
+
+std::string UserLineToCp1251(std::string_view utf8, bool* dropped) {
+    std::string out;
+    out.reserve(utf8.size());
+    bool lost = false;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(utf8, i, &cp);
+        if (len == 0) {
+            lost = true;
+            ++i;
+            continue;
+        }
+        i += len;
+        const int b = FromUnicode(cp);
+        if (b >= 0) {
+            out.push_back(static_cast<char>(b));
+            continue;
+        }
+        // The emoji presentation selector after a heart or a smiley says
+        // nothing of its own.
+        if (cp == U'\uFE0F' || cp == U'\uFE0E')
+            continue;
+        const auto it = std::find_if(std::begin(kSmileys), std::end(kSmileys),
+                                     [cp](const Smiley& s) { return s.emoji == cp; });
+        if (it != std::end(kSmileys)) {
+            out.append(it->text);
+        } else {
+            lost = true;
+        }
+    }
+    if (dropped)
+        *dropped = lost;
     return out;
 }
 

@@ -25,6 +25,14 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // becomes "?"; an ill-formed UTF-8 sequence becomes one "?" per bad byte.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// Converts a line the user typed (terminal, input field) to Windows-1251.
+// Common emoji smileys become their text smileys ("🙂" -> ":)", "😀" -> ":D",
+// "😢" -> ":(", ...); any other character without a Windows-1251 byte, and
+// every byte of ill-formed UTF-8, is dropped rather than turned into "?"
+// (which would make the line a question). *dropped (when given) is set when
+// something was dropped. Not for file names: those keep Utf8ToCp1251.
+std::string UserLineToCp1251(std::string_view utf8, bool* dropped = nullptr);
+
 // A Windows-1251 literal written in UTF-8 source text: converts once, keeps the
 // result for the life of the process. Use for the system's own Russian texts:
 //   const std::string& kMsg = Cp("Не понял.");

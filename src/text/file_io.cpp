@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,6 +26,26 @@ bool WriteWhole(std::unique_ptr<WritableFile> file, std::string_view data) {
 }
 
 }  // namespace
+
+std::uint64_t MemoryReadLimit() {
+    constexpr std::uint64_t kFloor = 16u << 20;  // settings and small files always fit
+    // The settings file is read for every setting asked: the figure is kept
+    // for a second rather than read from the system each time.
+    static std::atomic<std::uint64_t> cached{0};
+    static std::atomic<std::int64_t> cachedAt{0};
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    const std::uint64_t last = cached.load(std::memory_order_relaxed);
+    if (last != 0 && now - cachedAt.load(std::memory_order_relaxed) < 1000)
+        return last;
+    // The bytes read, the records parsed from them (several times the bytes
+    // for short lines) and the text of the next save must fit side by side.
+    const std::uint64_t limit = std::max(AvailableMemory() / 8, kFloor);
+    cached.store(limit, std::memory_order_relaxed);
+    cachedAt.store(now, std::memory_order_relaxed);
+    return limit;
+}
 
 std::uint64_t Env::ReadLimit() {
     return MemoryReadLimit();

@@ -4,6 +4,8 @@
 // CMake builds the one of the target system.
 #pragma once
 
+#include <cstdint>
+
 namespace tn3 {
 
 // FileStamp::mode carries the POSIX st_mode layout on every system; the
@@ -17,6 +19,10 @@ constexpr unsigned kModeCharDevice = 0020000;
 inline bool IsRegularMode(unsigned mode) {
     return (mode & kModeTypeMask) == kModeRegular;
 }
+
+// The physical memory free now (MemAvailable of /proc/meminfo, else the free
+// pages; on Windows the available physical memory); 0 when unknown.
+std::uint64_t AvailableMemory();
 
 // The id of this process.
 long CurrentProcessId();

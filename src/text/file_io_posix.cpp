@@ -261,8 +261,7 @@ class PosixEnv : public Env {
 
 }  // namespace
 
-std::uint64_t MemoryReadLimit() {
-    constexpr std::uint64_t kFloor = 16u << 20;  // settings and small files always fit
+std::uint64_t AvailableMemory() {
     std::uint64_t available = 0;
     if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
         char line[256];
@@ -281,9 +280,7 @@ std::uint64_t MemoryReadLimit() {
         if (pages > 0 && page > 0)
             available = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
     }
-    // The bytes read, the records parsed from them (several times the bytes
-    // for short lines) and the text of the next save must fit side by side.
-    return std::max(available / 8, kFloor);
+    return available;
 }
 
 Env& Env::Default() {

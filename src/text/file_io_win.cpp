@@ -278,14 +278,10 @@ class WinEnv : public Env {
 
 }  // namespace
 
-std::uint64_t MemoryReadLimit() {
-    constexpr std::uint64_t kFloor = 16u << 20;  // settings and small files always fit
+std::uint64_t AvailableMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    const std::uint64_t available = ::GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
-    // The same share as on POSIX systems: bytes, parsed records and the next
-    // save side by side.
-    return std::max(available / 8, kFloor);
+    return ::GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
 }
 
 Env& Env::Default() {

@@ -125,31 +125,25 @@ TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
     });
 #endif
     std::string out;
+    std::string err;
     const int status =
         Run("Привет\n"
             "/load folder\n"
             "/load " +
-                pipe +
-                "\n"
-                "/update " +
-                pipe +
-                "\n"
-                "/import " +
-                pipe +
-                "\n"
+                pipe + "\n" + "/update " + pipe + "\n" + "/import " + pipe + "\n" +
                 "/save folder\n"
                 "/quit\n",
-            &out);
+            &out, nullptr, &err);
 #ifndef _WIN32
     done = true;
     writer.join();
 #endif
     ASSERT_EQ(status, 0);
     std::size_t notes = 0;
-    for (std::size_t at = out.find("Это не файл: "); at != std::string::npos;
-         at = out.find("Это не файл: ", at + 1))
+    for (std::size_t at = err.find("Это не файл: "); at != std::string::npos;
+         at = err.find("Это не файл: ", at + 1))
         ++notes;
-    EXPECT_EQ(notes, 5u) << out;
+    EXPECT_EQ(notes, 5u) << err;
     EXPECT_EQ(out.find("Заменить?"), std::string::npos) << "no question for a folder";
     // Nothing else happened: the dialog was logged once, at close.
     EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")), "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n");

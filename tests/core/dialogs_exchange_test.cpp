@@ -19,7 +19,10 @@ TEST(DialogsExchange, ReadsTheFirstLineOnly) {
         {"", ""},
         {"\r\nx", ""},
         {std::string("a\0b\n", 4), std::string("a\0b", 3)},
-        {std::string(200000, 'z'), std::string(200000, 'z')},
+        // Another program's huge file: only the start of its first line is read.
+        {std::string(200000, 'z'), std::string(kExchangeReadLimit, 'z')},
+        {std::string(kExchangeReadLimit + 10, 'y') + "\r\nnext",
+         std::string(kExchangeReadLimit, 'y')},
     };
     for (const auto& [content, line] : cases) {
         WriteBytes(f, content);

@@ -2,11 +2,14 @@
 // steps of a turn (closing mark, smile).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/cascade.h"
 #include "engine_bot.h"
@@ -138,6 +141,68 @@ TEST(EngineTurnText, StrategyNamesAreDistinct) {
     }
     EXPECT_EQ(names.size(), std::size(all));
     EXPECT_STREQ(StrategyName(Strategy::MainWords), "main-words");
+}
+
+}  // namespace
+}  // namespace tn3::testing
+
+namespace tn3::testing {
+namespace {
+
+TEST(EngineStop, EveryStrategyGivesNothingOnceStopped) {
+    Bot bot({"Привет.", "Здравствуй!", " [Как дела?]", "Хорошо.", " (кошка)", "Мяу.", " |собак|",
+             "Гав.", " <ESCAPE>", "Ну и ну.", " <INITIAL>", "Привет!"});
+    bot.Teach("Кошка ловит мышей.", "Молодец.");
+    struct Case {
+        StrategyFn search;
+        const char* line;
+    };
+    const Case cases[] = {
+        {SearchEntires, "Привет."},     {SearchSentences, "Как дела?"},
+        {SearchMainWords, "Привет."},   {SearchTrained, "Кошка ловит мышей."},
+        {SearchKeyWords, "Где кошка?"}, {SearchStems, "Где собака?"},
+        {SearchSpecWords, "Ну как?"},   {SearchEscapes, "Что?"},
+        {SearchInitials, "Что?"},
+    };
+    std::atomic<bool> stop{true};
+    bot.ctx.stop = &stop;
+    for (const auto& c : cases) {
+        EXPECT_EQ(bot.Ask(c.search, c.line), "") << c.line;
+    }
+    EXPECT_TRUE(bot.history.empty()) << "a stopped search adds nothing to the history";
+    stop = false;
+    EXPECT_EQ(bot.Ask(SearchEntires, "Привет."), "Здравствуй!");
+    EXPECT_EQ(bot.Ask(SearchEscapes, "Что?"), "Ну и ну.");
+}
+
+TEST(EngineStop, AStopFromAnotherThreadEndsTheCascadeOnAHugeLine) {
+    // Many key-word cues against thousands of sentences: minutes of work
+    // without the stop.
+    std::string content;
+    for (int i = 0; i < 20000; ++i)
+        content += " (слово" + std::to_string(i) + " другое)\r\nОтвет.\r\n";
+    Bot bot({});
+    LoadMindFromContent(bot.mind, U(content.c_str()), false);
+    std::string line;
+    for (int i = 0; i < 5000; ++i)
+        line += "Длинная строка номер " + std::to_string(i) + ". ";
+    const std::string cp = U(line.c_str());
+    const SettingsStore settings("/nonexistent/tn3.ini");  // every switch at its default
+
+    std::atomic<bool> stop{false};
+    bot.ctx.stop = &stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    const CascadeResult r = RunCascade(bot.ctx, settings, cp);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    stopper.join();
+    EXPECT_TRUE(r.interrupted);
+    EXPECT_EQ(r.reply, "");
+    EXPECT_EQ(r.strategy, Strategy::None);
+    EXPECT_LT(took, std::chrono::milliseconds(100 + 200));
 }
 
 }  // namespace

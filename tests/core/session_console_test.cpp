@@ -55,21 +55,23 @@ TEST_F(SessionConsole, CommandsAndSpecialLines) {
         "/copy 9\n"
         "/quit\n"
         "Привет\n";  // never read: the session has ended
-    ASSERT_EQ(Run(input, &out), 0);
+    std::string err;
+    ASSERT_EQ(Run(input, &out, nullptr, &err), 0);
     EXPECT_NE(out.find("Ответа ещё не было."), std::string::npos) << out;
     EXPECT_NE(out.find("entires"), std::string::npos) << out;
     EXPECT_NE(out.find("/Привет.\n"), std::string::npos) << "// sends the line less one /";
     EXPECT_NE(out.find("Файл old.txt уже существует. Заменить?"), std::string::npos);
-    EXPECT_NE(out.find("Файл не найден: nothing.txt"), std::string::npos);
-    EXPECT_NE(out.find("Файл не найден: nothing.bup"), std::string::npos);
-    EXPECT_NE(out.find("Неизвестная команда"), std::string::npos);
-    EXPECT_NE(out.find("Нет реплики с номером 9"), std::string::npos);
+    // Refusals are failures: they go to standard error.
+    EXPECT_NE(err.find("Файл не найден: nothing.txt"), std::string::npos);
+    EXPECT_NE(err.find("Файл не найден: nothing.bup"), std::string::npos);
+    EXPECT_NE(err.find("Неизвестная команда"), std::string::npos);
+    EXPECT_NE(err.find("Нет реплики с номером 9"), std::string::npos);
     EXPECT_EQ(ReadAll(work / "old.txt"), "x\r\n") << "not replaced after No";
     EXPECT_EQ(ReadAll(work / "old2.txt"), ReadAll(work / std::filesystem::path(u8"диалог.txt")))
         << "replaced after Yes";
     EXPECT_EQ(U(ReadAll(work / std::filesystem::path(u8"диалог.txt"))),
               "Привет.\r\nЗдравствуй!\r\n/Привет.\r\nНе понял.\r\n");
-    EXPECT_EQ(out.find("Привет.\nЗдравствуй!\n", out.rfind("Нет реплики")), std::string::npos);
+    EXPECT_EQ(out.find("Привет.\nЗдравствуй!\n", out.rfind("Не понял.")), std::string::npos);
 }
 
 TEST_F(SessionConsole, TimersRunWhileWaitingForInput) {
@@ -87,8 +89,10 @@ TEST_F(SessionConsole, TimersRunWhileWaitingForInput) {
 TEST_F(SessionConsole, MissingMindFileEndsCleanlyWithoutWriting) {
     WriteIni({"[Dialog]", "SaveToFile=1"});
     std::string out;
-    EXPECT_EQ(Run("Привет\n", &out), 1);
-    EXPECT_EQ(out, "Файл базы данных не найден!\n");
+    std::string err;
+    EXPECT_EQ(Run("Привет\n", &out, nullptr, &err), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Файл базы данных не найден!\n");
     EXPECT_FALSE(fs::exists(dir / "mind.dat"));
     EXPECT_FALSE(fs::exists(dir / "dialogs.txt"));
     EXPECT_TRUE(fs::is_empty(work));
@@ -107,8 +111,9 @@ TEST_F(SessionConsole, BadInputNeverCrashes) {
     input += "/copy\n/copy -1\n/copy 1x\n/eng\n/rus\n/load\n/save\n/import\n";
     input += "no line end at the end";
     std::string out;
-    EXPECT_EQ(Run(input, &out), 0);
-    EXPECT_NE(out.find("? ok."), std::string::npos) << "the emoji became \"?\"";
+    std::string err;  // the refused /copy lines
+    EXPECT_EQ(Run(input, &out, nullptr, &err), 0);
+    EXPECT_NE(out.find(":D ok."), std::string::npos) << "the emoji became its text smiley";
     EXPECT_NE(out.find("no line end at the end."), std::string::npos);
 }
 

@@ -104,4 +104,35 @@ TEST(TextCp1251, CpConvertsOnceAndKeepsTheResult) {
 }
 
 }  // namespace
+TEST(TextCp1251, UserLinesTurnSmileysToTextAndDropWhatHasNoByte) {
+    struct Case {
+        const char* utf8;
+        const char* cp1251_as_utf8;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"Привет 🙂", "Привет :)", false},
+        {"Ура 😀!", "Ура :D!", false},
+        {"Жаль 😢", "Жаль :(", false},
+        {"Подмигну 😉", "Подмигну ;)", false},
+        {"Люблю ❤️", "Люблю <3", false},  // the presentation selector goes silently
+        {"☺ и ☹", ":) и :(", false},
+        {"Кот 🐈 спит.", "Кот  спит.", true},  // no smiley for it: dropped, not "?"
+        {"日本", "", true},
+        {"bad \xff\xfe bytes", "bad  bytes", true},
+        {"cut \xd0", "cut ", true},
+        {"Ёж — «ёлка» №1 €", "Ёж — «ёлка» №1 €", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        bool dropped = !c.dropped;
+        const std::string got = UserLineToCp1251(c.utf8, &dropped);
+        EXPECT_EQ(Cp1251ToUtf8(got), c.cp1251_as_utf8) << c.utf8;
+        EXPECT_EQ(dropped, c.dropped) << c.utf8;
+        EXPECT_EQ(got.find('?'), std::string::npos) << c.utf8;
+    }
+    // File names keep the old conversion.
+    EXPECT_EQ(Utf8ToCp1251("a🙂b"), "a?b");
+}
+
 }  // namespace tn3

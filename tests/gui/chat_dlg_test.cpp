@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -546,6 +548,35 @@ class ChatDlgTest : public QObject {
         QVERIFY(dlg->isHidden());
         // The knowledge base was written back all the same.
         QVERIFY(ReadCp1251File(dir_->file("mind.dat")).contains(QStringLiteral("Здравствуй!")));
+    }
+
+    void closingDuringALongReplyStopsItAndKeepsWhatWasTaught() {
+        // A knowledge base and a line that together take minutes to answer.
+        std::vector<std::string> mind = {"Привет.", "Здравствуй!"};
+        for (int i = 0; i < 20000; ++i) {
+            mind.push_back(" (слово" + std::to_string(i) + " другое)");
+            mind.push_back("Ответ.");
+        }
+        WriteCp1251File(dir_->file(QStringLiteral("mind.dat")), mind);
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QSignalSpy finished(dlg.get(), &CChatDlg::finished);
+        Say(*dlg, QStringLiteral("Кот ест рыбу"));
+        Say(*dlg, QStringLiteral("**Мур"));
+        QString line;
+        for (int i = 0; i < 5000; ++i)
+            line += QStringLiteral("Длинная строка номер %1. ").arg(i);
+        QElapsedTimer sinceClose;
+        QTimer::singleShot(300, dlg.get(), [&] {
+            sinceClose.start();
+            dlg->close();  // the window's close box while the reply is searched for
+        });
+        Say(*dlg, line);
+        QVERIFY(sinceClose.isValid());
+        QVERIFY2(sinceClose.elapsed() < 200, "the reply ends within 0.2 s of the close");
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!Lines(*dlg).contains(line + "."));
+        QVERIFY(ReadCp1251File(dir_->file("mind.dat")).contains(QStringLiteral("Мур.")));
     }
 };
 

@@ -73,8 +73,12 @@ class QtShellTest : public QObject {
         QCOMPARE(input->text(), QStringLiteral("Привет"));
         input->setText(QStringLiteral("ёлка €"));
         QCOMPARE(shell.GetInputText(), std::string("\xb8\xeb\xea\xe0 \x88"));
+        // What the user typed outside Windows-1251: smileys become text,
+        // the rest is left out rather than turned into "?".
         input->setText(QStringLiteral("日本"));
-        QCOMPARE(shell.GetInputText(), std::string("??"));
+        QCOMPARE(shell.GetInputText(), std::string());
+        input->setText(QStringLiteral("Привет 🙂"));
+        QCOMPARE(shell.GetInputText(), std::string("\xcf\xf0\xe8\xe2\xe5\xf2 :)"));
 
         shell.SetCaption("\xc4\xf3\xec\xe0\xfe...");
         QCOMPARE(window.windowTitle(), QStringLiteral("Думаю..."));

@@ -3,7 +3,8 @@
 // its settings and mind file are the ones a test writes there) and runs from
 // the subdirectory "work", so the files a command names relative to the
 // current directory land apart from the program's own. Standard input comes
-// from a file; the run must leave nothing on standard error.
+// from a file; the run must leave nothing on standard error unless the test
+// takes what it printed there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,8 +35,10 @@ class ConsoleRun : public ::testing::Test {
 
     // Pipes the bytes in; returns the exit status, the output in `out` (UTF-8).
     // With a pause (in seconds), standard input stays open and silent that
-    // long first.
-    int Run(const std::string& input, std::string* out, const char* pause = nullptr) {
+    // long first. With err, standard error is returned there instead of
+    // checked empty.
+    int Run(const std::string& input, std::string* out, const char* pause = nullptr,
+            std::string* err = nullptr) {
         namespace fs = std::filesystem;
         WriteBytes(dir / "in.txt", input);
         ProgramRun run{program, {}, work, dir / "in.txt", dir / "out.txt", dir / "err.txt"};
@@ -45,7 +48,10 @@ class ConsoleRun : public ::testing::Test {
         *out = ReadBytes(dir / "out.txt");
         fs::remove(dir / "in.txt");
         fs::remove(dir / "out.txt");
-        EXPECT_EQ(ReadBytes(dir / "err.txt"), "") << "nothing on standard error";
+        if (err)
+            *err = ReadBytes(dir / "err.txt");
+        else
+            EXPECT_EQ(ReadBytes(dir / "err.txt"), "") << "nothing on standard error";
         fs::remove(dir / "err.txt");
         return status;
     }

@@ -26,6 +26,10 @@ class FakeShell : public Shell {
     std::deque<bool> yes_no_answers;
     std::deque<std::optional<std::filesystem::path>> file_answers;
     bool clipboard_available = true;
+    bool can_ask = true;  // false: the input has ended, nobody answers
+    // Runs while the search for a reply is under way (RunLong), e.g. to
+    // request a stop from another thread.
+    std::function<void(const std::function<void()>&)> run_long;
 
     // What was seen.
     std::string input;
@@ -108,6 +112,13 @@ class FakeShell : public Shell {
     void OpenDocument(const std::string& target) override { opened.push_back(target); }
     void PlaySound(const std::string& path) override { sounds.push_back(path); }
     void OpenHelp() override { ++help_opened; }
+    bool CanAsk() override { return can_ask; }
+    void RunLong(const std::function<void()>& work) override {
+        if (run_long)
+            run_long(work);
+        else
+            work();
+    }
     void EndMainWindow() override { ended = true; }
 
   private:

@@ -23,6 +23,9 @@ class FaultEnv : public Env {
     // Bytes that may still be written through any file of this Env; a write
     // that would pass the limit writes what fits and fails. Negative: no limit.
     long long write_budget = -1;
+    // When set, the budget binds only writes to this file (a full disk met
+    // by one writer of several).
+    std::filesystem::path budget_path;
     bool fail_open_write = false;
     bool fail_close = false;
     bool fail_rename = false;
@@ -60,19 +63,19 @@ class FaultEnv : public Env {
         opened_for_write.push_back(path);
         if (fail_open_write)
             return nullptr;
-        return Wrap(Env::Default().NewTempFile(path, mode));
+        return Wrap(Env::Default().NewTempFile(path, mode), path);
     }
     std::unique_ptr<WritableFile> NewWritableFile(const std::filesystem::path& path) override {
         opened_for_write.push_back(path);
         if (fail_open_write)
             return nullptr;
-        return Wrap(Env::Default().NewWritableFile(path));
+        return Wrap(Env::Default().NewWritableFile(path), path);
     }
     std::unique_ptr<WritableFile> NewAppendableFile(const std::filesystem::path& path) override {
         opened_for_write.push_back(path);
         if (fail_open_write)
             return nullptr;
-        return Wrap(Env::Default().NewAppendableFile(path));
+        return Wrap(Env::Default().NewAppendableFile(path), path);
     }
     bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (fail_rename)
@@ -92,9 +95,11 @@ class FaultEnv : public Env {
   private:
     class File : public WritableFile {
       public:
-        File(FaultEnv* env, std::unique_ptr<WritableFile> real)
-            : env_(env), real_(std::move(real)) {}
+        File(FaultEnv* env, std::unique_ptr<WritableFile> real, bool budgeted)
+            : env_(env), real_(std::move(real)), budgeted_(budgeted) {}
         bool Append(std::string_view data) override {
+            if (!budgeted_)
+                return real_->Append(data);
             if (env_->write_budget >= 0 &&
                 static_cast<long long>(data.size()) > env_->write_budget) {
                 real_->Append(data.substr(0, static_cast<std::size_t>(env_->write_budget)));
@@ -113,12 +118,15 @@ class FaultEnv : public Env {
       private:
         FaultEnv* env_;
         std::unique_ptr<WritableFile> real_;
+        bool budgeted_;
     };
 
-    std::unique_ptr<WritableFile> Wrap(std::unique_ptr<WritableFile> real) {
+    std::unique_ptr<WritableFile> Wrap(std::unique_ptr<WritableFile> real,
+                                       const std::filesystem::path& path) {
         if (!real)
             return nullptr;
-        return std::make_unique<File>(this, std::move(real));
+        return std::make_unique<File>(this, std::move(real),
+                                      budget_path.empty() || budget_path == path);
     }
 };
 
