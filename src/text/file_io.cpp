@@ -27,6 +27,33 @@ bool WriteWhole(std::unique_ptr<WritableFile> file, std::string_view data) {
 
 }  // namespace
 
+bool BufferedWritableFile::Append(std::string_view data) {
+    if (!IsOpen() || failed_)
+        return false;
+    if (buffer_.size() + data.size() <= kBufferSize) {
+        buffer_.append(data);
+        return true;
+    }
+    if (!Flush())
+        return false;
+    if (data.size() >= kBufferSize) {
+        failed_ = !WriteAll(data.data(), data.size());
+        return !failed_;
+    }
+    buffer_.append(data);
+    return true;
+}
+
+bool BufferedWritableFile::Flush() {
+    if (failed_)
+        return false;
+    if (!buffer_.empty()) {
+        failed_ = !WriteAll(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    return !failed_;
+}
+
 std::uint64_t MemoryReadLimit() {
     constexpr std::uint64_t kFloor = 16u << 20;  // settings and small files always fit
     // The settings file is read for every setting asked: the figure is kept

@@ -4,7 +4,12 @@
 // CMake builds the one of the target system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/file_io.h"
 
 namespace tn3 {
 
@@ -19,6 +24,28 @@ constexpr unsigned kModeCharDevice = 0020000;
 inline bool IsRegularMode(unsigned mode) {
     return (mode & kModeTypeMask) == kModeRegular;
 }
+
+// A file being written with a buffer in front of it, so that writers
+// appending line by line do not make one system call per line. The system's
+// file behind it is reached through IsOpen and WriteAll; a subclass's Close
+// and destructor Flush before they close it.
+class BufferedWritableFile : public WritableFile {
+  public:
+    BufferedWritableFile() { buffer_.reserve(kBufferSize); }
+    bool Append(std::string_view data) override;
+
+  protected:
+    // Writes what the buffer holds. False once any write has failed.
+    bool Flush();
+    virtual bool IsOpen() const = 0;
+    // Writes all of data, resuming after partial writes.
+    virtual bool WriteAll(const char* data, std::size_t size) = 0;
+
+  private:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+    bool failed_ = false;
+    std::string buffer_;
+};
 
 // The physical memory free now (MemAvailable of /proc/meminfo, else the free
 // pages; on Windows the available physical memory); 0 when unknown.

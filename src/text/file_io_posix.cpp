@@ -17,7 +17,7 @@ namespace tn3 {
 namespace {
 
 // Writes all of data to fd, resuming after interrupted or partial writes.
-bool WriteAll(int fd, const char* data, std::size_t size) {
+bool WriteFully(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -31,66 +31,37 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// A file descriptor with a buffer in front of it, so that writers appending
-// line by line do not make one system call per line.
-class PosixWritableFile : public WritableFile {
+// A file descriptor behind the buffer.
+class PosixWritableFile : public BufferedWritableFile {
   public:
-    PosixWritableFile(int fd, bool sync_on_close) : fd_(fd), sync_on_close_(sync_on_close) {
-        buffer_.reserve(kBufferSize);
-    }
+    PosixWritableFile(int h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {}
     ~PosixWritableFile() override {
-        if (fd_ >= 0) {
+        if (IsOpen()) {
             Flush();
-            ::close(fd_);
+            ::close(h_);
         }
-    }
-
-    bool Append(std::string_view data) override {
-        if (fd_ < 0 || failed_)
-            return false;
-        if (buffer_.size() + data.size() <= kBufferSize) {
-            buffer_.append(data);
-            return true;
-        }
-        if (!Flush())
-            return false;
-        if (data.size() >= kBufferSize) {
-            failed_ = !WriteAll(fd_, data.data(), data.size());
-            return !failed_;
-        }
-        buffer_.append(data);
-        return true;
     }
 
     bool Close() override {
-        if (fd_ < 0)
+        if (!IsOpen())
             return false;
         bool ok = Flush();
-        if (ok && sync_on_close_ && ::fsync(fd_) != 0)
+        if (ok && sync_on_close_ && !(::fsync(h_) == 0))
             ok = false;
-        if (::close(fd_) != 0)
+        if (!(::close(h_) == 0))
             ok = false;
-        fd_ = -1;
+        h_ = -1;
         return ok;
     }
 
   private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
-
-    bool Flush() {
-        if (failed_)
-            return false;
-        if (!buffer_.empty()) {
-            failed_ = !WriteAll(fd_, buffer_.data(), buffer_.size());
-            buffer_.clear();
-        }
-        return !failed_;
+    bool IsOpen() const override { return h_ != -1; }
+    bool WriteAll(const char* data, std::size_t size) override {
+        return WriteFully(h_, data, size);
     }
 
-    int fd_;
+    int h_;
     bool sync_on_close_;
-    bool failed_ = false;
-    std::string buffer_;
 };
 
 // Opens for writing without ever waiting (a pipe without a reader would stop

@@ -42,7 +42,7 @@ HANDLE OpenDiskFile(const std::filesystem::path& path, DWORD access, DWORD dispo
     return h;
 }
 
-bool WriteAll(HANDLE h, const char* data, std::size_t size) {
+bool WriteFully(HANDLE h, const char* data, std::size_t size) {
     while (size > 0) {
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD written = 0;
@@ -54,65 +54,37 @@ bool WriteAll(HANDLE h, const char* data, std::size_t size) {
     return true;
 }
 
-// A file handle with a buffer in front of it, as the POSIX writer has.
-class WinWritableFile : public WritableFile {
+// A file handle behind the buffer.
+class WinWritableFile : public BufferedWritableFile {
   public:
-    WinWritableFile(HANDLE h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {
-        buffer_.reserve(kBufferSize);
-    }
+    WinWritableFile(HANDLE h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {}
     ~WinWritableFile() override {
-        if (h_ != INVALID_HANDLE_VALUE) {
+        if (IsOpen()) {
             Flush();
             ::CloseHandle(h_);
         }
     }
 
-    bool Append(std::string_view data) override {
-        if (h_ == INVALID_HANDLE_VALUE || failed_)
-            return false;
-        if (buffer_.size() + data.size() <= kBufferSize) {
-            buffer_.append(data);
-            return true;
-        }
-        if (!Flush())
-            return false;
-        if (data.size() >= kBufferSize) {
-            failed_ = !WriteAll(h_, data.data(), data.size());
-            return !failed_;
-        }
-        buffer_.append(data);
-        return true;
-    }
-
     bool Close() override {
-        if (h_ == INVALID_HANDLE_VALUE)
+        if (!IsOpen())
             return false;
         bool ok = Flush();
-        if (ok && sync_on_close_ && !::FlushFileBuffers(h_))
+        if (ok && sync_on_close_ && !(::FlushFileBuffers(h_)))
             ok = false;
-        if (!::CloseHandle(h_))
+        if (!(::CloseHandle(h_)))
             ok = false;
         h_ = INVALID_HANDLE_VALUE;
         return ok;
     }
 
   private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
-
-    bool Flush() {
-        if (failed_)
-            return false;
-        if (!buffer_.empty()) {
-            failed_ = !WriteAll(h_, buffer_.data(), buffer_.size());
-            buffer_.clear();
-        }
-        return !failed_;
+    bool IsOpen() const override { return h_ != INVALID_HANDLE_VALUE; }
+    bool WriteAll(const char* data, std::size_t size) override {
+        return WriteFully(h_, data, size);
     }
 
     HANDLE h_;
     bool sync_on_close_;
-    bool failed_ = false;
-    std::string buffer_;
 };
 
 std::uint64_t Join(DWORD high, DWORD low) {
