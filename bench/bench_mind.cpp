@@ -7,8 +7,14 @@
 //                                      of the file size
 //   tn3_bench_mind --peak OP FILE      one operation in this process (used by
 //                                      the report): idle, split, load-dup,
-//                                      load-nodup, save
+//                                      load-nodup, load-index (load-dup and
+//                                      the search indexes), save
 //   tn3_bench_mind --generate N FILE   writes the generated file of N records
+//
+// The cascade benchmarks (BM_Cascade*) run the whole cascade, every switch on,
+// on one line per kind of case, the indexed searches paired with the plain
+// scans where those finish in reasonable time. BM_ShippedMind runs the cascade
+// on data/mind.dat.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -26,11 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/cascade.h"
+#include "engine/mind_index.h"
+#include "engine/reference/strategies.h"
 #include "mind/mind.h"
 #include "mind/mind_file.h"
 #include "mind_generator.h"
+#include "settings/settings_store.h"
+#include "text/cp1251.h"
 #include "text/file_io.h"
 #include "text/lines.h"
+#include "text/matching.h"
 
 extern char** environ;
 
@@ -213,6 +225,192 @@ BENCHMARK(BM_SaveMind)
     ->ComputeStatistics("min", Min)
     ->Unit(benchmark::kMillisecond);
 
+// The cascade on the generated knowledge bases. One mind is kept loaded at a
+// time (the one of the size asked last), with its indexes built.
+const Mind& LoadedMind(long records) {
+    static long loaded = 0;
+    static Mind mind;
+    if (loaded != records) {
+        mind.ClearMind();
+        ::malloc_trim(0);
+        LoadMind(mind, MindFileOf(records), true);
+        MindIndex::Of(mind);
+        loaded = records;
+    }
+    return mind;
+}
+
+enum LineCase { kWholeLine, kMainWords, kKeyWords, kMiss, kText10k, kText160k, kCaseCount };
+const char* const kCaseNames[] = {"whole-line", "main-words", "key-words",
+                                  "miss",       "text-10kB",  "text-160kB"};
+
+// Sentences of a generated file nobody loads: Russian-like text that the
+// knowledge bases mostly do not answer, pasted as one line of about `bytes`.
+std::string PastedText(std::size_t bytes) {
+    static const std::string source = GenerateMindFile(20000);
+    std::string text;
+    for (const std::string& line : SplitLines(source)) {
+        if (line.empty() || line[0] == ' ' || !EndsWithMark(line)) {
+            continue;
+        }
+        if (text.size() + line.size() + 1 > bytes) {
+            break;
+        }
+        text += text.empty() ? "" : " ";
+        text += line;
+    }
+    return text;
+}
+
+// The words of the first sentence of text, last first, with its mark.
+std::string Reordered(const std::string& text, const TextList& questions) {
+    StringList sentences;
+    SplitSentences(text, sentences);
+    if (sentences.empty()) {
+        return text;
+    }
+    const std::string& first = sentences.back();
+    StringList words;
+    SplitWords(first, words, questions);
+    std::string out;
+    for (auto it = words.rbegin(); it != words.rend(); ++it) {
+        out += out.empty() ? "" : " ";
+        out += *it;
+    }
+    return out + first.back();
+}
+
+std::string LineFor(const Mind& mind, int c) {
+    switch (c) {
+        case kWholeLine:
+            return std::string(mind.cues()[mind.cues().size() / 2]);
+        case kMainWords:
+            return Reordered(std::string(mind.cues()[mind.cues().size() / 2 + 1]),
+                             mind.questions());
+        case kKeyWords: {
+            StringList words;
+            SplitWords(mind.roundCues()[mind.roundCues().size() / 2], words, mind.questions());
+            std::string out;
+            for (auto it = words.rbegin(); it != words.rend(); ++it) {
+                out += (out.empty() ? "" : " ") + *it;
+            }
+            return Cp("Эх, ") + out + ".";
+        }
+        case kMiss:
+            // Letters the generator never uses; a question, as round cues
+            // (statements) answer every statement.
+            return Cp("Щэц ъэщ цэъ, юлэ?");
+        case kText10k:
+            return PastedText(10 * 1024);
+        default:
+            return PastedText(160 * 1024);
+    }
+}
+
+// Every switch on: the defaults of a settings file that does not exist.
+const SettingsStore& AllOn() {
+    static const SettingsStore settings(Dir().path() / "absent.ini");
+    return settings;
+}
+
+// Times the cascade (indexed, or the plain scans) on one line in a fresh dialog.
+CascadeResult TimeCascade(benchmark::State& state, const Mind& mind, const std::string& line,
+                          bool plain) {
+    StringList history;
+    const StringList none;
+    CascadeResult r;
+    for (auto _ : state) {
+        history.clear();
+        SearchContext ctx{mind, history, none, none, 2};
+        r = plain ? reference::RunCascade(ctx, AllOn(), line) : RunCascade(ctx, AllOn(), line);
+        benchmark::DoNotOptimize(r.reply.data());
+    }
+    return r;
+}
+
+template <bool kReference>
+void BM_Cascade(benchmark::State& state) {
+    const Mind& mind = LoadedMind(state.range(0));
+    const std::string line = LineFor(mind, static_cast<int>(state.range(1)));
+    const CascadeResult r = TimeCascade(state, mind, line, kReference);
+    state.SetLabel(std::string(kCaseNames[state.range(1)]) + " -> " + StrategyName(r.strategy) +
+                   " #" + std::to_string(r.record) + ", line " + std::to_string(line.size()) +
+                   " B");
+}
+
+// The first search builds the indexes: what that costs once after a load.
+void BM_BuildIndexes(benchmark::State& state) {
+    Mind mind;
+    LoadMind(mind, MindFileOf(state.range(0)), true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        mind.derived().ptr.reset();
+        ::malloc_trim(0);
+        state.ResumeTiming();
+        MindIndex::Of(mind);
+    }
+}
+
+// The knowledge base shipped with the program, with a pasted text.
+void BM_ShippedMind(benchmark::State& state) {
+    static Mind mind;
+    if (mind.cues().empty()) {
+        LoadMind(mind, std::filesystem::path(TN3_DATA_DIR) / "mind.dat", true);
+    }
+    const std::string line = PastedText(static_cast<std::size_t>(state.range(0)) * 1024);
+    const CascadeResult r = TimeCascade(state, mind, line, state.range(1) != 0);
+    state.SetLabel(std::string(StrategyName(r.strategy)) + ", line " + std::to_string(line.size()) +
+                   " B");
+}
+
+// Indexed: every case at every size. Reference: where one call stays within seconds.
+void CascadeArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"records", "line"});
+    for (long records : kSizes) {
+        for (int c = 0; c < kCaseCount; ++c) {
+            b->Args({records, c});
+        }
+    }
+}
+void ReferenceArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"records", "line"});
+    for (int c = 0; c < kCaseCount; ++c) {
+        if (c != kText160k) {
+            b->Args({kSizes[0], c});
+        }
+    }
+    for (int c : {kWholeLine, kMainWords, kKeyWords, kMiss}) {
+        b->Args({kSizes[1], c});
+    }
+    for (int c : {kWholeLine, kMiss}) {
+        b->Args({kSizes[2], c});
+    }
+}
+
+BENCHMARK(BM_Cascade<false>)
+    ->Name("BM_Cascade")
+    ->Apply(CascadeArgs)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cascade<true>)
+    ->Name("BM_CascadeReference")
+    ->Apply(ReferenceArgs)
+    ->MinTime(0.05)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildIndexes)
+    ->ArgName("records")
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShippedMind)
+    ->ArgNames({"kB", "reference"})
+    ->Args({160, 0})
+    ->Args({160, 1})
+    ->Args({10, 0})
+    ->Unit(benchmark::kMillisecond);
+
 long ResidentKb() {
     long pages = 0;
     long resident = 0;
@@ -239,6 +437,9 @@ int PeakMode(const std::string& op, const std::filesystem::path& file) {
         std::string().swap(content);
     } else if (op == "load-dup" || op == "load-nodup") {
         ok = LoadMind(mind, file, op == "load-dup");
+    } else if (op == "load-index") {
+        ok = LoadMind(mind, file, true);
+        MindIndex::Of(mind);
     } else if (op == "save") {
         ok = LoadMind(mind, file, true) && SaveMind(mind, file.string() + ".saved");
     } else if (op != "idle") {
@@ -262,7 +463,7 @@ int MemoryReport() {
         std::printf("%-11s %9s %7s %9s %7s\n", "operation", "peak MB", "/file", "after MB",
                     "/file");
         std::fflush(stdout);
-        for (const char* op : {"idle", "split", "load-nodup", "load-dup", "save"}) {
+        for (const char* op : {"idle", "split", "load-nodup", "load-dup", "load-index", "save"}) {
             RunSelf({"--peak", op, file.string()});
         }
     }

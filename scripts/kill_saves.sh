@@ -3,7 +3,9 @@
 #   scripts/kill_saves.sh [ROUNDS] [MEGABYTES]     (default 100 rounds, 50 MB)
 # Each round starts tn3-console on the file, has it save again and again
 # ("/new" answered "нет", so the records stay the same and only their order
-# changes), and kills it with SIGKILL at a random moment. After every kill the
+# changes), and kills it with SIGKILL at a random moment: every other round
+# while a save is being written (up to 0.08 s after its temporary file
+# appeared), the others anywhere in the first seconds. After every kill the
 # mind file must hold exactly the original records (whole: the old or the new
 # save, never a mix or a cut), and after the next start no temporary file
 # "mind.dat.tmp-*" may be left beside it.
@@ -20,7 +22,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$build/bin/tn3-console" "$work/"
 printf '[Dialog]\r\nAddToMem=0\r\n' >"$work/tn3.ini"
 # Records of plain pairs, key words and thoughts, in Windows-1251 as the program keeps them.
-awk -v target=$((megabytes * 1024 * 1024)) 'BEGIN {
+# (awk counts UTF-8 bytes; in Windows-1251 these records are about 0.68 of that)
+awk -v target=$((megabytes * 1024 * 1024 * 146 / 100)) 'BEGIN {
     n = 0; size = 0
     while (size < target) {
         line = sprintf("Запись номер %d о том и о сём.\r\nОтвет номер %d, длинный ответ.\r\n (слово%d другое)\r\nКлюч %d.\r\n", n, n, n, n)
@@ -38,7 +41,15 @@ left=0
 for round in $(seq "$rounds"); do
     (cd "$work" && exec ./tn3-console <in.txt >/dev/null 2>&1) &
     pid=$!
-    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.3 + r / 32767 * 4 }')"
+    if [ $((round % 2)) -eq 0 ]; then
+        for _ in $(seq 4000); do
+            compgen -G "$work/mind.dat.tmp-*" >/dev/null && break
+            sleep 0.005
+        done
+        sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", r / 32767 * 0.08 }')"
+    else
+        sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.3 + r / 32767 * 4 }')"
+    fi
     if compgen -G "$work/mind.dat.tmp-*" >/dev/null; then
         mid_write=$((mid_write + 1))
     fi

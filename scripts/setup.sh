@@ -8,7 +8,11 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
     fonts-dejavu-core
-    clang libclang-rt-14-dev
+    libstemmer-dev libhunspell-dev hunspell-ru
+    # The second compiler CI builds with, the package builder's library
+    # dependency finder and the menu entry's checker.
+    clang dpkg-dev desktop-file-utils
+    libclang-rt-14-dev
 )
 # Extra tools for looking at the window by hand (screenshots under Xvfb).
 if [ "${1:-}" = "--screenshots" ]; then

@@ -15,23 +15,23 @@
 namespace tn3 {
 
 ChatSession::ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env)
-    : shell_(shell),
-      env_(env),
-      settings_(exeDir / kSettingsFileName, env),
-      m_exeDir(std::move(exeDir)) {}
+    : ChatSession(shell, AppPaths::Portable(exeDir), env) {}
+
+ChatSession::ChatSession(Shell& shell, AppPaths paths, Env& env)
+    : shell_(shell), env_(env), settings_(paths.settingsFile, env), m_paths(std::move(paths)) {}
 
 bool ChatSession::Start() {
     m_smiles = SplitSmiles(Get(settings_, keys::kSmiles));
     m_mindPath = PathFromCp1251(
-        Get(settings_, keys::kMindFile, PathToCp1251(m_exeDir / keys::kMindFile.def)));
+        Get(settings_, keys::kMindFile, PathToCp1251(m_paths.dataDir / keys::kMindFile.def)));
     // Saves killed halfway (by a crash or kill -9) left temporary files beside
     // the files they were replacing; their processes are gone.
     RemoveStaleTempFiles(env_, m_mindPath);
-    RemoveStaleTempFiles(env_, m_exeDir / kSettingsFileName);
+    RemoveStaleTempFiles(env_, m_paths.settingsFile);
     if (!LoadMind(m_mindPath))
         return false;  // the close sequence has run
     m_chatLogPath = PathFromCp1251(
-        Get(settings_, keys::kChatLogFile, PathToCp1251(m_exeDir / keys::kChatLogFile.def)));
+        Get(settings_, keys::kChatLogFile, PathToCp1251(m_paths.dataDir / keys::kChatLogFile.def)));
     shell_.StartTimer(kIdleTimer, IdleTimerPeriodMs(settings_));
     shell_.StartTimer(kExchangeTimer, ExchangeTimerPeriodMs(settings_));
     m_thoughtsFreq = Get(settings_, keys::kThoughtsFreq);
@@ -207,7 +207,7 @@ void ChatSession::OnGetReply() {
 
         if (d.m_reply.empty()) {
             SearchContext ctx{m_mind,           d.m_replyHistory, d.m_trainCues,
-                              d.m_trainAnswers, m_wordsMin,       &m_stop};
+                              d.m_trainAnswers, m_wordsMin,       &m_retries, &m_stop};
             m_lastLine = input;
             // The front-end may turn its event loop meanwhile: timers wait,
             // and a close request stops the search (RequestStop).

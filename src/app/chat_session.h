@@ -22,7 +22,9 @@
 
 #include "conversation/dialog.h"
 #include "engine/cascade.h"
+#include "engine/retries.h"
 #include "mind/mind.h"
+#include "platform/app_paths.h"
 #include "platform/shell.h"
 #include "settings/settings_store.h"
 #include "text/file_io.h"
@@ -37,6 +39,8 @@ class ChatSession {
     // exeDir: the directory holding the executable; the settings file
     // "tn3.ini" and the default mind file and chat log are looked up there.
     ChatSession(Shell& shell, std::filesystem::path exeDir, Env& env = Env::Default());
+    // The same with the folders AppPaths chose (portable or installed).
+    ChatSession(Shell& shell, AppPaths paths, Env& env = Env::Default());
 
     // Start-up: smiles, paths, the mind file (a missing one shows "Файл базы
     // данных не найден!" and runs the close sequence), timers 1 and 2, the
@@ -84,7 +88,8 @@ class ChatSession {
     const Mind& mind() const { return m_mind; }
     Dialog& dialog() { return m_dialog; }
     Transcript& transcript() { return m_dialog.m_transcript; }
-    const std::filesystem::path& exeDir() const { return m_exeDir; }
+    const std::filesystem::path& exeDir() const { return m_paths.exeDir; }
+    const AppPaths& paths() const { return m_paths; }
     const std::filesystem::path& mindPath() const { return m_mindPath; }
     void setMindPath(std::filesystem::path p) { m_mindPath = std::move(p); }
     Colour userColor() const { return m_dialog.m_userColor; }
@@ -146,9 +151,11 @@ class ChatSession {
     Env& env_;
     SettingsStore settings_;
     Mind m_mind;
+    // The stem indexes and word list of the retries, kept in step with m_mind.
+    RetryState m_retries;
     Dialog m_dialog;
     StringList m_smiles;
-    std::filesystem::path m_exeDir;
+    AppPaths m_paths;
     std::filesystem::path m_mindPath;
     std::filesystem::path m_chatLogPath;
     int m_wordsMin = 2;

@@ -8,7 +8,7 @@
 #include "app/chat_session.h"
 #include "conversation/dialog_commands.h"
 #include "conversation/dialog_files.h"
-#include "conversation/keyboard_layout.h"
+#include "text/keyboard_layout.h"
 #include "external/command_interpreter.h"
 #include "external/exchange_file.h"
 #include "mind/import.h"
@@ -174,7 +174,7 @@ void ChatSession::OnTimer(int id) {
         if (closed_ || m_replying)
             return;
         if (id == kIdleTimer) {
-            const StringList& thoughts = m_mind.thoughts();
+            const TextList& thoughts = m_mind.thoughts();
             if (thoughts.empty())
                 return;
             if (!IsOn(settings_, keys::kThoughtsOn))
@@ -183,7 +183,7 @@ void ChatSession::OnTimer(int id) {
                 if (m_nextThought < 0 || m_nextThought >= static_cast<int>(thoughts.size())) {
                     m_nextThought = 0;
                 }
-                const std::string t = thoughts[m_nextThought];
+                const std::string t(thoughts[m_nextThought]);
                 // The counters move before a command runs: a box it opens may
                 // deliver further ticks, which then go on from here.
                 m_idleTicks = 0;

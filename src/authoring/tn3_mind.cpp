@@ -6,10 +6,12 @@
 //   tn3-mind coverage FILE LINES
 //                             the share of the lines of LINES (UTF-8, one a
 //                             line) that a matching strategy answers, each as
-//                             the first line of a dialog (settings as for why)
+//                             the first line of a dialog (settings as for why),
+//                             and the share each retry rescued
 //   tn3-mind why FILE LINE    which strategy answers LINE as the first line of a
 //                             dialog, from which record, and why (settings from
-//                             tn3.ini beside the executable, defaults without it)
+//                             the chat's own tn3.ini, defaults without it)
+//   tn3-mind --help           this list and the settings file used
 //
 // Files are read as Windows-1251; LINE and all output are UTF-8.
 #include <cstdio>
@@ -21,7 +23,9 @@
 
 #include "engine/cascade.h"
 #include "engine/explain.h"
+#include "engine/retries.h"
 #include "mind/mind_lint.h"
+#include "platform/app_paths.h"
 #include "platform/process.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -33,12 +37,31 @@ namespace {
 
 using tn3::Cp1251ToUtf8;
 
+constexpr const char* kUsage =
+    "usage: tn3-mind stats FILE\n"
+    "       tn3-mind lint FILE\n"
+    "       tn3-mind why FILE LINE\n"
+    "       tn3-mind coverage FILE LINES\n";
+
 int Usage() {
-    std::cerr << "usage: tn3-mind stats FILE\n"
-                 "       tn3-mind lint FILE\n"
-                 "       tn3-mind why FILE LINE\n"
-                 "       tn3-mind coverage FILE LINES\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int Help(const std::filesystem::path& ini) {
+    std::cout << kUsage
+              << "\n"
+                 "stats     counts per record kind, duplicates, index entries\n"
+                 "lint      records that can never match or always match (exit status 1 on an "
+                 "error)\n"
+                 "why       which strategy answers LINE as the first line of a dialog, and why\n"
+                 "coverage  the share of the lines of the file LINES that a matching strategy "
+                 "answers\n"
+                 "\n"
+                 "FILE and LINES are read as Windows-1251; LINE and all output are UTF-8.\n"
+                 "why and coverage use the chat's settings: "
+              << tn3::PathToUtf8(ini) << "\n";
+    return 0;
 }
 
 bool ReadMindFile(const std::filesystem::path& path, std::string* content) {
@@ -133,42 +156,26 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     std::cout << "line: \"" << Cp1251ToUtf8(line) << "\"\n";
     tn3::StringList history;
     const tn3::StringList none;
-    tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+    tn3::RetryState retries;
+    tn3::SearchContext ctx{map.mind, history, none, none, wordsMin, &retries};
     const tn3::CascadeResult result = tn3::RunCascade(ctx, settings, line);
     std::cout << "strategy: " << tn3::StrategyName(result.strategy) << "\n";
+    if (result.retry != tn3::Retry::None) {
+        std::cout << "retry: " << tn3::RetryName(result.retry) << "\n";
+    }
     tn3::CascadeResult shown = result;
     if (shown.strategy == tn3::Strategy::None) {
         shown.reply = tn3::NotClearLine(settings);
     }
     tn3::ExplainInput in{map.mind, line, shown, wordsMin, nullptr, {}};
     in.locate = [&map](tn3::Strategy s, int position) -> std::string {
-        using S = tn3::Strategy;
+        // The file line of the record, found through the array the strategy reads.
+        const tn3::StrategyInfo* row = tn3::FindStrategy(s);
         int fileLine = 0;
-        switch (s) {
-            case S::Entires:
-            case S::MainWords:
-                fileLine = map.LineOf(tn3::PairKind::Plain, position);
-                break;
-            case S::Sentences:
-                fileLine = map.LineOf(tn3::PairKind::Square, position);
-                break;
-            case S::KeyWords:
-                fileLine = map.LineOf(tn3::PairKind::Round, position);
-                break;
-            case S::Stems:
-                fileLine = map.LineOf(tn3::PairKind::Bar, position);
-                break;
-            case S::SpecWords:
-                fileLine = map.LineOf(tn3::PairKind::Brace, position);
-                break;
-            case S::Escapes:
-                fileLine = map.LineOf(tn3::ListKind::Escapes, position);
-                break;
-            case S::Initials:
-                fileLine = map.LineOf(tn3::ListKind::Initials, position);
-                break;
-            default:
-                break;
+        if (row != nullptr && row->source == tn3::RecordSource::Pairs) {
+            fileLine = map.LineOf(row->pairs, position);
+        } else if (row != nullptr && row->source == tn3::RecordSource::List) {
+            fileLine = map.LineOf(row->list, position);
         }
         return fileLine > 0 ? "line " + std::to_string(fileLine) : std::string();
     };
@@ -179,9 +186,8 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
 }
 
 bool IsMatching(tn3::Strategy s) {
-    using S = tn3::Strategy;
-    return s == S::Entires || s == S::Sentences || s == S::MainWords || s == S::Trained ||
-           s == S::KeyWords || s == S::Stems || s == S::SpecWords;
+    const tn3::StrategyInfo* row = tn3::FindStrategy(s);
+    return row != nullptr && row->matching;
 }
 
 int Coverage(const std::string& content, const std::filesystem::path& iniPath,
@@ -197,6 +203,8 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
     int total = 0;
     int matched = 0;
     std::map<std::string, int> byStrategy;
+    std::map<std::string, int> byRetry;
+    tn3::RetryState retries;
     for (const std::string& raw : tn3::SplitLines(linesUtf8)) {
         std::string refusal;
         const std::string line = NormaliseLine(tn3::Utf8ToCp1251(raw), settings, &refusal);
@@ -206,9 +214,12 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
         ++total;
         tn3::StringList history;
         const tn3::StringList none;
-        tn3::SearchContext ctx{map.mind, history, none, none, wordsMin};
+        tn3::SearchContext ctx{map.mind, history, none, none, wordsMin, &retries};
         const tn3::CascadeResult r = tn3::RunCascade(ctx, settings, line);
         ++byStrategy[tn3::StrategyName(r.strategy)];
+        if (r.retry != tn3::Retry::None) {
+            ++byRetry[tn3::RetryName(r.retry)];
+        }
         if (IsMatching(r.strategy)) {
             ++matched;
         } else {
@@ -217,6 +228,11 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
     }
     for (const auto& [name, n] : byStrategy) {
         std::cout << name << ": " << n << "\n";
+    }
+    // The lines that only a retry answered, by retry, as a share of all lines.
+    for (const auto& [name, n] : byRetry) {
+        std::printf("rescued by the %s retry: %d (%.1f%%)\n", name.c_str(), n,
+                    total ? 100.0 * n / total : 0.0);
     }
     std::printf("coverage: %d of %d lines (%.1f%%) answered by a matching strategy\n", matched,
                 total, total ? 100.0 * matched / total : 0.0);
@@ -228,6 +244,12 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
 int main(int argc, char** argv) {
     tn3::UseBinaryStandardOutput();
     const std::vector<std::string> args = tn3::Utf8Arguments(argc, argv);
+    // Settings come from where the chat keeps them (beside the executable or
+    // the user's config folder).
+    const std::filesystem::path ini = tn3::FindAppPaths(tn3::ExecutableDir()).settingsFile;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        return Help(ini);
+    }
     if (args.size() < 2) {
         return Usage();
     }
@@ -242,9 +264,6 @@ int main(int argc, char** argv) {
         if (!ReadMindFile(tn3::PathFromUtf8(args[1]), &content)) {
             return 2;
         }
-        // Settings come from the executable's own directory, as the chat finds them.
-        const std::filesystem::path exeDir = tn3::ExecutableDir();
-        const std::filesystem::path ini = exeDir / tn3::kSettingsFileName;
         if (args[0] == "why") {
             return Why(content, ini, args[2]);
         }

@@ -5,23 +5,26 @@
 // field as it stands, "//..." sends the line less its first "/", and the
 // commands below run the same handlers as the window's menu. The end of input
 // closes the session as /quit does. Settings, mind file and chat log are found
-// beside the executable, as the window finds them. Messages of failure go to
-// standard error; the exit status is 1 when the knowledge base could not be
-// loaded or its final save failed. Ctrl+C and a request to terminate (SIGINT,
-// SIGTERM, SIGHUP; on Windows the console's Ctrl+C and close events) end a
-// reply being searched for and then the session, with the normal close
-// (learning saved).
+// as the window finds them: beside the executable when it runs from its own
+// writable folder, else in the user's XDG folders. "--help" says which.
+// Messages of failure go to standard error; the exit status is 1 when the
+// knowledge base could not be loaded or its final save failed. Ctrl+C and a
+// request to terminate (SIGINT, SIGTERM, SIGHUP; on Windows the console's
+// Ctrl+C and close events) end a reply being searched for and then the
+// session, with the normal close (learning saved).
 #include <cstdio>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/chat_session.h"
 #include "console/console_shell.h"
 #include "engine/cascade.h"
 #include "engine/explain.h"
+#include "platform/app_paths.h"
 #include "platform/process.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
@@ -90,6 +93,8 @@ void Why(ChatSession& session, ConsoleShell& shell) {
     std::string text = tn3::StrategyName(last.strategy);
     if (last.record >= 0)
         text += ", запись " + std::to_string(last.record);
+    if (last.retry != tn3::Retry::None)
+        text += std::string(", retry: ") + tn3::RetryName(last.retry);
     shell.Note(text + ": " + tn3::Cp1251ToUtf8(last.reply));
     // How the record matched: the sentence, the cue and the shared words.
     if (last.strategy == tn3::Strategy::None || last.strategy == tn3::Strategy::Correction)
@@ -227,14 +232,40 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
     }
 }
 
+void PrintHelp(const tn3::AppPaths& paths) {
+    std::printf(
+        "Использование: tn3-console [--help]\n"
+        "Разговор с собеседником Тарарун в терминале: реплики и команды читаются\n"
+        "со стандартного ввода (UTF-8), ответы пишутся на стандартный вывод.\n\n"
+        "%s\n\n%s\n",
+        ConsoleShell::HelpText(), tn3::DescribeAppPaths(paths).c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    tn3::UseBinaryStandardOutput();
+    const std::vector<std::string> args = tn3::Utf8Arguments(argc, argv);
+    const tn3::AppPaths paths = tn3::FindAppPaths(tn3::ExecutableDir());
+    if (!args.empty()) {
+        if ((args[0] == "--help" || args[0] == "-h") && args.size() == 1) {
+            PrintHelp(paths);
+            return 0;
+        }
+        std::fprintf(stderr,
+                     "tn3-console: неизвестный параметр \"%s\". Справка: tn3-console --help\n",
+                     args[0].c_str());
+        return 2;
+    }
+    std::string prepareError;
+    if (!tn3::PrepareUserFolders(paths, &prepareError))
+        std::fprintf(stderr, "tn3-console: %s\n", prepareError.c_str());
+
     const bool terminal = tn3::console::PrepareStandardOutput();
     tn3::console::EndInputOnInterrupt();
 
     ConsoleShell shell(stdout, terminal);
-    ChatSession session(shell, tn3::ExecutableDir());
+    ChatSession session(shell, paths);
     // From here on an interruption also ends a reply being searched for.
     tn3::console::EndInputOnInterrupt(session.stopFlag());
     shell.Observe(&session.transcript());

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "console/terminal.h"
+#include "platform/process.h"
 
 namespace tn3::console {
 
@@ -191,16 +192,13 @@ bool Interrupted() {
 
 bool PrepareStandardOutput() {
     // Binary mode: "\n" stays one byte on pipes and in files, as on POSIX.
-    std::fflush(stdout);
-    ::_setmode(::_fileno(stdout), _O_BINARY);
-    ::_setmode(::_fileno(stderr), _O_BINARY);
+    UseBinaryStandardOutput();
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (!::GetConsoleMode(out, &mode))
         return false;
     // The console shows the UTF-8 the program writes, and obeys the escape
     // sequences of colours and titles; one that cannot gets plain text.
-    ::SetConsoleOutputCP(CP_UTF8);
     ::SetConsoleCP(CP_UTF8);
     return ::SetConsoleMode(
                out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;

@@ -1,16 +1,18 @@
 #include "engine/explain.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "text/cp1251.h"
+#include "engine/retries.h"
 
 namespace tn3 {
 
 namespace {
 
-std::string Q(const std::string& text) {
-    return "\"" + text + "\"";
+std::string Q(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string JoinQuoted(const StringList& words) {
@@ -21,26 +23,9 @@ std::string JoinQuoted(const StringList& words) {
     return out.empty() ? "none" : out;
 }
 
-// Words of `a` (with repetition) that occur in `b`.
-StringList Common(const StringList& a, const StringList& b) {
-    StringList out;
-    for (const std::string& w : a) {
-        if (FindExact(w, b) != -1) {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
-int NumberAtStart(const std::string& word) {
-    return std::atoi(word.c_str());
-}
-
 class Explainer {
   public:
-    explicit Explainer(const ExplainInput& in) : in_(in), mind_(in.mind) {
-        SplitSentences(in.line, sentences_);
-    }
+    explicit Explainer(const ExplainInput& in) : in_(in), mind_(in.mind) {}
 
     std::vector<std::string> Run() {
         const CascadeResult& r = in_.result;
@@ -96,10 +81,6 @@ class Explainer {
         return place.empty() ? "record " + std::to_string(position) : place;
     }
 
-    int Kind(const std::string& text, StringList& words) const {
-        return SplitWords(text, words, mind_.questions());
-    }
-
     void NotFound() {
         out_.push_back("(the record no longer matches the line: the knowledge base changed)");
     }
@@ -118,37 +99,28 @@ class Explainer {
                        " of the line equals the square cue of " + Where(Strategy::Sentences, k));
     }
 
+    // The evidence the cascade's match carries, or null when the result has
+    // none (a result made by hand, or a strategy without sentences).
+    const Match* Evidence() const {
+        const Match& m = in_.result.match;
+        return m.answer.empty() ? nullptr : &m;
+    }
+
     void MainWords() {
         const int pair = in_.result.record;
-        for (const std::string& s : sentences_) {
-            StringList words, mainWords, ignoredWords;
-            const int kind = Kind(s, words);
-            SplitIgnored(words, mainWords, ignoredWords, mind_.ignored());
-            if (static_cast<int>(mainWords.size()) < in_.wordsMin) {
-                continue;
-            }
-            for (const std::string& entry : mind_.sentenceIndex()) {
-                StringList entryWords;
-                if (Kind(entry, entryWords) != kind || entryWords.empty() ||
-                    NumberAtStart(entryWords.back()) != pair) {
-                    continue;
-                }
-                const StringList shared = Common(mainWords, entryWords);
-                if (static_cast<int>(shared.size()) < in_.wordsMin) {
-                    continue;
-                }
-                out_.push_back("sentence " + Q(s) + " (" + SentenceKindName(kind) +
-                               ") has the main words " + JoinQuoted(mainWords));
-                out_.push_back(
-                    "the index entry " + Q(entry) + " of the plain cue " +
-                    Q(pair < static_cast<int>(mind_.cues().size()) ? mind_.cues()[pair] : "?") +
-                    " (" + Where(Strategy::MainWords, pair) + ") shares " +
-                    std::to_string(shared.size()) + " of them: " + JoinQuoted(shared) +
-                    " (at least " + std::to_string(in_.wordsMin) + " needed, same kind)");
-                return;
-            }
+        const Match* m = Evidence();
+        if (!m || m->entry < 0 || m->entry >= static_cast<int>(mind_.sentenceIndex().size())) {
+            return NotFound();
         }
-        NotFound();
+        out_.push_back("sentence " + Q(m->sentence) + " (" + SentenceKindName(m->kind) +
+                       ") has the main words " + JoinQuoted(m->words));
+        out_.push_back(
+            "the index entry " + Q(mind_.sentenceIndex()[m->entry]) + " of the plain cue " +
+            Q(pair >= 0 && pair < static_cast<int>(mind_.cues().size()) ? mind_.cues()[pair]
+                                                                        : "?") +
+            " (" + Where(Strategy::MainWords, pair) + ") shares " +
+            std::to_string(m->shared.size()) + " of them: " + JoinQuoted(m->shared) +
+            " (at least " + std::to_string(in_.wordsMin) + " needed, same kind)");
     }
 
     void Trained() {
@@ -166,82 +138,42 @@ class Explainer {
 
     void KeyWords() {
         const int k = in_.result.record;
-        if (k < 0 || k >= static_cast<int>(mind_.roundCues().size())) {
+        const Match* m = Evidence();
+        if (!m || k < 0 || k >= static_cast<int>(mind_.roundCues().size())) {
             return NotFound();
         }
-        const std::string& cue = mind_.roundCues()[k];
-        StringList cueWords;
-        const int cueKind = Kind(cue, cueWords);
-        for (const std::string& s : sentences_) {
-            StringList words;
-            if (Kind(s, words) == cueKind && ContainsAll(cueWords, words)) {
-                out_.push_back("every word of the round cue " + Q(cue) + " (" +
-                               Where(Strategy::KeyWords, k) + "): " + JoinQuoted(cueWords) +
-                               " occurs in the sentence " + Q(s) + "; both are a " +
-                               SentenceKindName(cueKind));
-                return;
-            }
-        }
-        NotFound();
+        out_.push_back("every word of the round cue " + Q(mind_.roundCues()[k]) + " (" +
+                       Where(Strategy::KeyWords, k) + "): " + JoinQuoted(m->words) +
+                       " occurs in the sentence " + Q(m->sentence) + "; both are a " +
+                       SentenceKindName(m->kind));
     }
 
     void Stems() {
         const int k = in_.result.record;
-        if (k < 0 || k >= static_cast<int>(mind_.barCues().size())) {
+        const Match* m = Evidence();
+        if (!m || k < 0 || k >= static_cast<int>(mind_.barCues().size())) {
             return NotFound();
         }
-        const std::string& cue = mind_.barCues()[k];
-        StringList stems;
-        Kind(cue, stems);
-        for (const std::string& s : sentences_) {
-            const std::string lower = LowerCp1251(s);
-            bool all = true;
-            for (const std::string& stem : stems) {
-                all = all && lower.find(stem) != std::string::npos;
-            }
-            if (all) {
-                out_.push_back("every stem of the bar cue " + Q(cue) + " (" +
-                               Where(Strategy::Stems, k) + "): " + JoinQuoted(stems) +
-                               " occurs inside the sentence " + Q(s));
-                return;
-            }
-        }
-        NotFound();
+        out_.push_back("every stem of the bar cue " + Q(mind_.barCues()[k]) + " (" +
+                       Where(Strategy::Stems, k) + "): " + JoinQuoted(m->words) +
+                       " occurs inside the sentence " + Q(m->sentence));
     }
 
     void SpecWords() {
         const int k = in_.result.record;
-        if (k < 0 || k >= static_cast<int>(mind_.braceCues().size())) {
+        const Match* m = Evidence();
+        if (!m || k < 0 || k >= static_cast<int>(mind_.braceCues().size())) {
             return NotFound();
         }
-        const std::string& cue = mind_.braceCues()[k];
-        StringList cueWords;
-        const int cueKind = Kind(cue, cueWords);
-        for (const std::string& s : sentences_) {
-            StringList words, mainWords, specialWords;
-            const int kind = Kind(s, words);
-            SplitIgnored(words, mainWords, specialWords, mind_.ignored());
-            if (kind != cueKind) {
-                continue;
-            }
-            for (const std::string& w : specialWords) {
-                if (FindExact(w, cueWords) != -1) {
-                    out_.push_back("sentence " + Q(s) + " (" + SentenceKindName(kind) +
-                                   ") has the special words " + JoinQuoted(specialWords) +
-                                   " (listed as ignored)");
-                    out_.push_back("the special word " + Q(w) + " is a word of the brace cue " +
-                                   Q(cue) + " (" + Where(Strategy::SpecWords, k) +
-                                   "), of the same kind");
-                    return;
-                }
-            }
-        }
-        NotFound();
+        out_.push_back("sentence " + Q(m->sentence) + " (" + SentenceKindName(m->kind) +
+                       ") has the special words " + JoinQuoted(m->words) + " (listed as ignored)");
+        out_.push_back("the special word " + Q(m->specialWord) + " is a word of the brace cue " +
+                       Q(mind_.braceCues()[k]) + " (" + Where(Strategy::SpecWords, k) +
+                       "), of the same kind");
     }
 
     const ExplainInput& in_;
     const Mind& mind_;
-    StringList sentences_;
     std::vector<std::string> out_;
 };
 
@@ -257,7 +189,30 @@ std::string SentenceKindName(int kind) {
 }
 
 std::vector<std::string> ExplainAnswer(const ExplainInput& in) {
-    return Explainer(in).Run();
+    const CascadeResult& r = in.result;
+    if (r.retry == Retry::None) {
+        return Explainer(in).Run();
+    }
+    // A retry answered: say how the line was changed, then how the changed
+    // line matched.
+    std::vector<std::string> out = {"answer: " + Q(r.reply),
+                                    "no matching strategy answered the line as typed; retry: " +
+                                        std::string(RetryName(r.retry)) + ", the line read as " +
+                                        Q(r.retryLine)};
+    std::vector<std::string> more;
+    if (r.byStems) {
+        std::string where = in.locate ? in.locate(r.strategy, r.record) : std::string();
+        if (where.empty()) {
+            where = "record " + std::to_string(r.record);
+        }
+        more = ExplainWordForms(in.mind, r, in.trainCues, where);
+    } else {
+        const ExplainInput changed{in.mind, r.retryLine, r, in.wordsMin, in.trainCues, in.locate};
+        more = Explainer(changed).Run();
+        more.erase(more.begin());  // the answer, said already
+    }
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
 }
 
 }  // namespace tn3

@@ -2,8 +2,10 @@
 // answered, from which record, and why that record matched.
 //
 // ExplainAnswer takes the normalised user line and the cascade's result and
-// finds again the sentence and the cue that gave it (without the refusal rule,
-// so it works after the answer has entered the reply history). It returns
+// formats the evidence the result's Match carries (the sentence, the entry or
+// cue, the shared words), so it always names what the cascade really used; it
+// never searches again. A record that is no longer in the knowledge base (it
+// changed since the answer) is said to be so. It returns
 // lines of Windows-1251 text: English words with the knowledge base's text in
 // quotes. A locator may name records by their place in a file ("line 12");
 // without one they are named by their position in the array.

@@ -1,84 +1,374 @@
-// The nine search strategies as plain linear scans.
+// The nine search strategies on the indexes of MindIndex.
 //
-// Every strategy walks its arrays in order and applies the refusal rule after
-// each candidate: an answer already in the reply history is dropped and the
-// scan goes on. Nothing is cached between calls; cues are cut into words again
-// for every sentence. Faster twins are checked against these functions.
+// Each hands its candidates to the refusal rule in the order of the plain
+// scans (sentences last first, then array order), so the first accepted one is
+// the plain scan's answer. Words are cut with the same CutWords and
+// SentenceKind as SplitWords; question and ignored words are looked up in the
+// Mind's hash indexes of its lists.
 #include "engine/strategies.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
+#include "engine/mind_index.h"
 #include "text/cp1251.h"
 
 namespace tn3 {
 
 namespace {
 
-// The element at position i, or empty when the array is shorter (a pair whose
-// answer is missing gives nothing rather than reading past the end).
-const std::string& At(const StringList& array, std::size_t i) {
-    static const std::string kEmpty;
-    return i < array.size() ? array[i] : kEmpty;
-}
+using Words = std::vector<std::string_view>;
+using Ids = MindIndex::Ids;
 
-// True when the search is to end now (see SearchContext::stop).
+// How many candidates a loop looks at between two looks at the stop flag.
+constexpr std::size_t kStopEvery = 4096;
+
 bool Stopped(const SearchContext& ctx) {
-    return ctx.stop && ctx.stop->load(std::memory_order_relaxed);
+    return ctx.stop != nullptr && ctx.stop->load(std::memory_order_relaxed);
 }
 
-// The refusal rule: an answer already given in this dialog is dropped.
-void Refuse(const SearchContext& ctx, std::string& result) {
-    if (FindExact(result, ctx.replyHistory) != -1) {
-        result.clear();
-    }
+template <class List>
+std::string_view At(const List& array, std::size_t i) {
+    return i < array.size() ? std::string_view(array[i]) : std::string_view();
 }
 
-// The words of a sentence with their kind, split into main and special words.
-struct SentenceWords {
-    int kind = 1;
-    StringList words;
-    StringList mainWords;
-    StringList ignoredWords;
-};
-
-SentenceWords CutSentence(const SearchContext& ctx, const std::string& sentence) {
-    SentenceWords s;
-    s.kind = SplitWords(sentence, s.words, ctx.mind.questions());
-    SplitIgnored(s.words, s.mainWords, s.ignoredWords, ctx.mind.ignored());
-    return s;
+// The refusal rule: an empty answer or one already given in this dialog is
+// passed over.
+bool Acceptable(const SearchContext& ctx, std::string_view answer) {
+    return !answer.empty() && FindExact(answer, ctx.replyHistory) == -1;
 }
 
-int Size(const StringList& list) {
-    return static_cast<int>(list.size());
-}
-
-// Escapes and initials: the first element not yet said in this dialog.
-Match FirstNotSaid(const SearchContext& ctx, const StringList& list) {
+Match Found(std::string_view answer, int record) {
     Match m;
-    for (std::size_t i = 0; i < list.size() && m.answer.empty(); ++i) {
-        if (Stopped(ctx))
-            return Match{};
-        if (FindExact(list[i], ctx.replyHistory) == -1) {
-            m.answer = list[i];
-            m.record = static_cast<int>(i);
-        }
-    }
+    m.answer = answer;
+    m.record = record;
     return m;
 }
 
-// Sets the match from a candidate answer at record, then applies the refusal rule.
-void Take(const SearchContext& ctx, Match& m, const std::string& answer, int record) {
-    m.answer = answer;
-    Refuse(ctx, m.answer);
-    if (!m.answer.empty()) {
-        m.record = record;
+StringList Strings(const Words& words) {
+    return StringList(words.begin(), words.end());
+}
+
+// A sentence of the line as the strategies read it.
+struct Reading {
+    std::string lower;
+    Words words;
+    Words mainWords;
+    Words ignoredWords;
+    int kind = 1;
+};
+
+void Read(const SearchContext& ctx, std::string_view sentence, Reading& r) {
+    r.lower = LowerCp1251(sentence);
+    r.words.clear();
+    r.mainWords.clear();
+    r.ignoredWords.clear();
+    CutWords(r.lower, r.words);
+    r.kind = SentenceKind(r.lower, r.words, [&](std::string_view w) {
+        return ctx.mind.ListContains(ListKind::Questions, w);
+    });
+    for (std::string_view w : r.words) {
+        (ctx.mind.ListContains(ListKind::Ignored, w) ? r.ignoredWords : r.mainWords).push_back(w);
     }
+}
+
+// The number a word names when it is exactly the decimal text of that number.
+bool CanonicalNumber(std::string_view word, int& number) {
+    if (word.empty() || word.size() > 11) {
+        return false;
+    }
+    number = PairNumberOf(word);
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    return std::string_view(digits, static_cast<std::size_t>(end - digits)) == word;
+}
+
+// Escapes and initials: the first element not yet said in this dialog.
+Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i % kStopEvery == 0 && Stopped(ctx)) {
+            return Match{};
+        }
+        if (FindExact(list[i], ctx.replyHistory) == -1) {
+            return Found(list[i], static_cast<int>(i));
+        }
+    }
+    return Match{};
+}
+
+// Sentences and entire lines: the cues equal to text, in order.
+Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const TextList& cues,
+                 const TextList& answers, std::string_view text) {
+    std::size_t seen = 0;
+    for (std::uint32_t pos = chain.First(cues, text); pos != MindIndex::Chain::kEnd;
+         pos = chain.Next(pos)) {
+        if (++seen % kStopEvery == 0 && Stopped(ctx)) {
+            return Match{};
+        }
+        if (Acceptable(ctx, At(answers, pos))) {
+            return Found(answers[pos], static_cast<int>(pos));
+        }
+    }
+    return Match{};
+}
+
+// Walks the entries of one kind that share at least `need` main words
+// (counted with repetition) in ascending order: a cursor per distinct word on
+// its ascending list of entries; the smallest entry that enough cursors can
+// still reach is the pivot, and cursors behind it jump to it.
+class CommonWordsWalk {
+  public:
+    struct Cursor {
+        const std::uint32_t* at;
+        const std::uint32_t* end;
+        int count;  // how often the word stands among the main words
+    };
+
+    void Add(Ids list, int count) {
+        if (!list.empty()) {
+            cursors_.push_back({list.data(), list.data() + list.size(), count});
+        }
+    }
+
+    // The next entry with enough shared words, or false when there is none
+    // (or the search was stopped).
+    bool Next(const SearchContext& ctx, int need, std::uint32_t& entry) {
+        for (std::size_t round = 1;; ++round) {
+            if (round % kStopEvery == 0 && Stopped(ctx)) {
+                return false;
+            }
+            std::sort(cursors_.begin(), cursors_.end(),
+                      [](const Cursor& a, const Cursor& b) { return *a.at < *b.at; });
+            int sum = 0;
+            std::size_t p = 0;
+            for (; p < cursors_.size(); ++p) {
+                sum += cursors_[p].count;
+                if (sum >= need) {
+                    break;
+                }
+            }
+            if (p == cursors_.size()) {
+                return false;
+            }
+            const std::uint32_t pivot = *cursors_[p].at;
+            const bool found = *cursors_[0].at == pivot;
+            for (std::size_t i = 0; i < cursors_.size() && *cursors_[i].at <= pivot; ++i) {
+                Cursor& c = cursors_[i];
+                c.at = found ? c.at + 1 : std::lower_bound(c.at, c.end, pivot);
+            }
+            std::erase_if(cursors_, [](const Cursor& c) { return c.at == c.end; });
+            if (found) {
+                entry = pivot;
+                return true;
+            }
+        }
+    }
+
+  private:
+    std::vector<Cursor> cursors_;
+};
+
+// Main words shared with an entry's words (with repetition), for the evidence.
+StringList SharedWith(const Mind& mind, const Words& mainWords, std::uint32_t entry) {
+    StringList entryWords;
+    SplitWords(mind.sentenceIndex()[entry], entryWords, mind.questions());
+    StringList shared;
+    for (std::string_view w : mainWords) {
+        if (std::find(entryWords.begin(), entryWords.end(), w) != entryWords.end()) {
+            shared.emplace_back(w);
+        }
+    }
+    return shared;
+}
+
+// The main-words search on one sentence.
+Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Reading& r) {
+    const TextList& answers = ctx.mind.answers();
+    const int need = ctx.wordsMin;
+    auto accept = [&](std::uint32_t e, Match& m) {
+        const int pair = index.EntryPair(e);
+        if (pair == MindIndex::kNoWords || pair < 0 || pair >= static_cast<int>(answers.size())) {
+            return false;
+        }
+        if (!Acceptable(ctx, answers[static_cast<std::size_t>(pair)])) {
+            return false;
+        }
+        m = Found(answers[static_cast<std::size_t>(pair)], pair);
+        m.entry = static_cast<int>(e);
+        return true;
+    };
+    Match m;
+    if (need <= 0) {
+        // Every entry of the kind shares enough words.
+        std::size_t seen = 0;
+        for (std::uint32_t e : index.EntriesOfKind(r.kind)) {
+            if (++seen % kStopEvery == 0 && Stopped(ctx)) {
+                return Match{};
+            }
+            if (accept(e, m)) {
+                return m;
+            }
+        }
+        return Match{};
+    }
+
+    // The distinct main words with how often each stands in the sentence.
+    Words sorted = r.mainWords;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::vector<std::uint32_t>> owned;
+    owned.reserve(sorted.size());
+    CommonWordsWalk walk;
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i]) {
+            ++j;
+        }
+        const std::string_view w = sorted[i];
+        const int count = static_cast<int>(j - i);
+        i = j;
+        const std::uint32_t id = index.words().Find(w);
+        const Ids posted = id == Vocabulary::kNone ? Ids{} : index.EntriesWith(id, r.kind);
+        int number = 0;
+        if (CanonicalNumber(w, number)) {
+            std::vector<std::uint32_t> numbered = index.EntriesNumbered(number, r.kind);
+            if (!numbered.empty()) {
+                std::vector<std::uint32_t>& both = owned.emplace_back();
+                std::set_union(posted.begin(), posted.end(), numbered.begin(), numbered.end(),
+                               std::back_inserter(both));
+                walk.Add(both, count);
+                continue;
+            }
+        }
+        walk.Add(posted, count);
+    }
+    std::uint32_t e = 0;
+    for (std::size_t seen = 1; walk.Next(ctx, need, e); ++seen) {
+        if (seen % kStopEvery == 0 && Stopped(ctx)) {
+            return Match{};
+        }
+        if (accept(e, m)) {
+            return m;
+        }
+    }
+    return Match{};
+}
+
+// Candidates from several ascending lists (each position in one list only),
+// handed out in ascending order one by one, so that a search that accepts an
+// early candidate never looks at the rest.
+class AscendingMerge {
+  public:
+    void Add(Ids list) {
+        if (!list.empty()) {
+            heap_.push_back({list.data(), list.data() + list.size()});
+            std::push_heap(heap_.begin(), heap_.end(), Later);
+        }
+    }
+    bool Next(std::uint32_t& value) {
+        if (heap_.empty()) {
+            return false;
+        }
+        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        Cursor& c = heap_.back();
+        value = *c.at++;
+        if (c.at == c.end) {
+            heap_.pop_back();
+        } else {
+            std::push_heap(heap_.begin(), heap_.end(), Later);
+        }
+        return true;
+    }
+
+  private:
+    struct Cursor {
+        const std::uint32_t* at;
+        const std::uint32_t* end;
+    };
+    static bool Later(const Cursor& a, const Cursor& b) { return *a.at > *b.at; }
+    std::vector<Cursor> heap_;
+};
+
+bool AllIn(Ids needed, const std::vector<std::uint32_t>& have) {
+    return std::all_of(needed.begin(), needed.end(), [&](std::uint32_t id) {
+        return std::binary_search(have.begin(), have.end(), id);
+    });
+}
+
+// The distinct ids of the words the vocabulary knows, ascending.
+std::vector<std::uint32_t> KnownIds(const Vocabulary& vocabulary, const Words& words) {
+    std::vector<std::uint32_t> ids;
+    for (std::string_view w : words) {
+        const std::uint32_t id = vocabulary.Find(w);
+        if (id != Vocabulary::kNone) {
+            ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The stems of bar cues that occur inside the lower-cased sentence: each lies
+// within one run of word bytes, as stems are made of word bytes only.
+std::vector<std::uint32_t> StemsInside(const MindIndex& index, std::string_view lower) {
+    std::vector<std::uint32_t> found;
+    const std::vector<std::size_t>& lengths = index.stemLengths();
+    if (lengths.empty()) {
+        return found;
+    }
+    std::size_t i = 0;
+    while (i < lower.size()) {
+        if (!IsWordChar(lower[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < lower.size() && IsWordChar(lower[end])) {
+            ++end;
+        }
+        for (std::size_t b = i; b < end; ++b) {
+            for (std::size_t len : lengths) {
+                if (b + len > end) {
+                    break;
+                }
+                const std::uint32_t id = index.stems().Find(lower.substr(b, len));
+                if (id != Vocabulary::kNone) {
+                    found.push_back(id);
+                }
+            }
+        }
+        i = end;
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// Runs search on each sentence of the line, last first, until one answers.
+template <class Search>
+Match BySentence(const SearchContext& ctx, const std::string& line, Search search) {
+    StringList sentences;
+    SplitSentences(line, sentences);
+    for (const std::string& s : sentences) {
+        if (Stopped(ctx)) {
+            return Match{};
+        }
+        Match m = search(s);
+        if (!m.answer.empty()) {
+            m.sentence = s;
+            return Stopped(ctx) ? Match{} : m;
+        }
+    }
+    return Match{};
 }
 
 }  // namespace
 
-int PairNumberOf(const std::string& word) {
+int PairNumberOf(std::string_view word) {
     // atoi: optional leading white space, an optional sign, then digits up to
     // the first other character. Out-of-range values saturate instead of
     // overflowing.
@@ -116,103 +406,93 @@ int CountStems(const StringList& stems, const std::string& text) {
 }
 
 Match SearchEntires(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.cues();
-    Match m;
-    for (std::size_t i = 0; i < cues.size() && m.answer.empty(); ++i) {
-        if (Stopped(ctx))
-            return Match{};
-        if (line == cues[i]) {
-            Take(ctx, m, At(ctx.mind.answers(), i), static_cast<int>(i));
-        }
+    const MindIndex& index = MindIndex::Of(ctx.mind);
+    Match m = FirstEqual(ctx, index.plainCues(), ctx.mind.cues(), ctx.mind.answers(), line);
+    if (!m.answer.empty()) {
+        m.sentence = line;
     }
-    return m;
+    return Stopped(ctx) ? Match{} : m;
 }
 
 Match SearchSentences(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.squareCues();
-    StringList sentences;
-    SplitSentences(line, sentences);
-    Match m;
-    for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
-        if (Stopped(ctx))
-            return Match{};
-        for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
-            if (Stopped(ctx))
-                return Match{};
-            if (cues[j] == sentences[s]) {
-                Take(ctx, m, At(ctx.mind.squareAnswers(), j), static_cast<int>(j));
-            }
-        }
-    }
-    return m;
+    const MindIndex& index = MindIndex::Of(ctx.mind);
+    return BySentence(ctx, line, [&](const std::string& s) {
+        return FirstEqual(ctx, index.squareCues(), ctx.mind.squareCues(), ctx.mind.squareAnswers(),
+                          s);
+    });
 }
 
 Match SearchMainWords(SearchContext& ctx, const std::string& line) {
-    const StringList& index = ctx.mind.sentenceIndex();
-    const StringList& answers = ctx.mind.answers();
-    StringList sentences;
-    SplitSentences(line, sentences);
-    Match m;
-    for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
-        if (Stopped(ctx))
+    const MindIndex& index = MindIndex::Of(ctx.mind);
+    Reading r;
+    return BySentence(ctx, line, [&](const std::string& s) {
+        Read(ctx, s, r);
+        if (static_cast<int>(r.mainWords.size()) < ctx.wordsMin) {
             return Match{};
-        const SentenceWords sw = CutSentence(ctx, sentences[s]);
-        if (Size(sw.mainWords) < ctx.wordsMin) {
-            continue;
         }
-        for (std::size_t e = 0; e < index.size() && m.answer.empty(); ++e) {
-            if (Stopped(ctx))
-                return Match{};
-            StringList entryWords;
-            const int entryKind = SplitWords(index[e], entryWords, ctx.mind.questions());
-            if (entryKind != sw.kind || CountCommon(sw.mainWords, entryWords) < ctx.wordsMin) {
-                continue;
-            }
-            // The entry's last word is its pair number; an entry without
-            // words or with a number that names no plain pair is skipped.
-            if (entryWords.empty()) {
-                continue;
-            }
-            const int pair = PairNumberOf(entryWords.back());
-            if (pair < 0 || pair >= Size(answers)) {
-                continue;
-            }
-            Take(ctx, m, answers[static_cast<std::size_t>(pair)], pair);
+        Match m = MainWordsIn(ctx, index, r);
+        if (!m.answer.empty()) {
+            m.kind = r.kind;
+            m.words = Strings(r.mainWords);
+            m.shared = SharedWith(ctx.mind, r.mainWords, static_cast<std::uint32_t>(m.entry));
         }
-    }
-    return m;
+        return m;
+    });
 }
 
 Match SearchTrained(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.trainCues;
-    StringList sentences;
-    SplitSentences(line, sentences);
-    Match m;
-    for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
-        if (Stopped(ctx))
-            return Match{};
-        const SentenceWords sw = CutSentence(ctx, sentences[s]);
-        if (Size(sw.mainWords) < ctx.wordsMin) {
+    // The taught cues are few: each is cut once per search, into its
+    // sentences with their kind and words.
+    struct CueSentence {
+        int kind;
+        StringList words;
+    };
+    std::vector<std::vector<CueSentence>> cues(ctx.trainCues.size());
+    for (std::size_t j = 0; j < ctx.trainCues.size(); ++j) {
+        const std::string& cue = ctx.trainCues[j];
+        // A taught cue that begins with a blank never answers.
+        if (!cue.empty() && cue[0] == ' ') {
             continue;
         }
-        for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
-            if (Stopped(ctx))
-                return Match{};
-            // A taught cue that begins with a blank never answers.
-            if (!cues[j].empty() && cues[j][0] == ' ') {
-                continue;
-            }
-            StringList cueSentences;
-            SplitSentences(cues[j], cueSentences);
-            for (std::size_t c = 0; c < cueSentences.size() && m.answer.empty(); ++c) {
-                StringList cueWords;
-                const int cueKind = SplitWords(cueSentences[c], cueWords, ctx.mind.questions());
-                if (cueKind == sw.kind && CountCommon(sw.mainWords, cueWords) >= ctx.wordsMin) {
-                    Take(ctx, m, At(ctx.trainAnswers, j), static_cast<int>(j));
+        StringList sentences;
+        SplitSentences(cue, sentences);
+        for (const std::string& s : sentences) {
+            CueSentence cs;
+            const std::string lower = LowerCp1251(s);
+            Words words;
+            CutWords(lower, words);
+            cs.kind = SentenceKind(lower, words, [&](std::string_view w) {
+                return ctx.mind.ListContains(ListKind::Questions, w);
+            });
+            cs.words = Strings(words);
+            cues[j].push_back(std::move(cs));
+        }
+    }
+    Reading r;
+    Match m = BySentence(ctx, line, [&](const std::string& s) {
+        Read(ctx, s, r);
+        if (static_cast<int>(r.mainWords.size()) < ctx.wordsMin) {
+            return Match{};
+        }
+        for (std::size_t j = 0; j < cues.size(); ++j) {
+            for (const CueSentence& cs : cues[j]) {
+                if (cs.kind != r.kind) {
+                    continue;
+                }
+                int common = 0;
+                for (std::string_view w : r.mainWords) {
+                    common += std::find(cs.words.begin(), cs.words.end(), w) != cs.words.end();
+                }
+                if (common >= ctx.wordsMin && Acceptable(ctx, At(ctx.trainAnswers, j))) {
+                    Match found = Found(ctx.trainAnswers[j], static_cast<int>(j));
+                    found.kind = r.kind;
+                    found.words = Strings(r.mainWords);
+                    return found;
                 }
             }
         }
-    }
+        return Match{};
+    });
     if (!m.answer.empty()) {
         // Together with the entry OutputReply adds, the answer stands three
         // times in the history, so one undo or correction does not free it.
@@ -223,72 +503,91 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.roundCues();
-    StringList sentences;
-    SplitSentences(line, sentences);
-    Match m;
-    for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
-        if (Stopped(ctx))
-            return Match{};
-        StringList words;
-        const int kind = SplitWords(sentences[s], words, ctx.mind.questions());
-        for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
-            if (Stopped(ctx))
+    const MindIndex& index = MindIndex::Of(ctx.mind);
+    Reading r;
+    return BySentence(ctx, line, [&](const std::string& s) {
+        Read(ctx, s, r);
+        const std::vector<std::uint32_t> have = KnownIds(index.words(), r.words);
+        AscendingMerge candidates;
+        candidates.Add(index.RoundWithoutWords(r.kind));
+        for (std::uint32_t id : have) {
+            candidates.Add(index.RoundWith(id, r.kind));
+        }
+        std::uint32_t j = 0;
+        for (std::size_t seen = 1; candidates.Next(j); ++seen) {
+            if (seen % kStopEvery == 0 && Stopped(ctx)) {
                 return Match{};
-            StringList cueWords;
-            const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions());
-            if (ContainsAll(cueWords, words) && cueKind == kind) {
-                Take(ctx, m, At(ctx.mind.roundAnswers(), j), static_cast<int>(j));
+            }
+            if (AllIn(index.RoundWords(j), have) &&
+                Acceptable(ctx, At(ctx.mind.roundAnswers(), j))) {
+                Match m = Found(ctx.mind.roundAnswers()[j], static_cast<int>(j));
+                m.kind = r.kind;
+                SplitWords(ctx.mind.roundCues()[j], m.words, ctx.mind.questions());
+                return m;
             }
         }
-    }
-    return m;
+        return Match{};
+    });
 }
 
 Match SearchStems(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.barCues();
-    StringList sentences;
-    SplitSentences(line, sentences);
-    Match m;
-    for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
-        if (Stopped(ctx))
-            return Match{};
-        for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
-            if (Stopped(ctx))
+    const MindIndex& index = MindIndex::Of(ctx.mind);
+    return BySentence(ctx, line, [&](const std::string& s) {
+        const std::string lower = LowerCp1251(s);
+        const std::vector<std::uint32_t> found = StemsInside(index, lower);
+        AscendingMerge candidates;
+        candidates.Add(index.BarWithoutStems());
+        for (std::uint32_t id : found) {
+            candidates.Add(index.BarWith(id));
+        }
+        std::uint32_t j = 0;
+        for (std::size_t seen = 1; candidates.Next(j); ++seen) {
+            if (seen % kStopEvery == 0 && Stopped(ctx)) {
                 return Match{};
-            StringList stems;
-            SplitWords(cues[j], stems, ctx.mind.questions());
-            if (CountStems(stems, sentences[s]) == Size(stems)) {
-                Take(ctx, m, At(ctx.mind.barAnswers(), j), static_cast<int>(j));
+            }
+            if (AllIn(index.BarStems(j), found) && Acceptable(ctx, At(ctx.mind.barAnswers(), j))) {
+                Match m = Found(ctx.mind.barAnswers()[j], static_cast<int>(j));
+                SplitWords(ctx.mind.barCues()[j], m.words, ctx.mind.questions());
+                return m;
             }
         }
-    }
-    return m;
+        return Match{};
+    });
 }
 
 Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
-    const StringList& cues = ctx.mind.braceCues();
-    StringList sentences;
-    SplitSentences(line, sentences);
-    Match m;
-    for (std::size_t s = 0; s < sentences.size() && m.answer.empty(); ++s) {
-        if (Stopped(ctx))
-            return Match{};
-        const SentenceWords sw = CutSentence(ctx, sentences[s]);
-        // Special words in the order of the sentence, each against every cue.
-        for (std::size_t w = 0; w < sw.ignoredWords.size() && m.answer.empty(); ++w) {
-            for (std::size_t j = 0; j < cues.size() && m.answer.empty(); ++j) {
-                if (Stopped(ctx))
+    const MindIndex& index = MindIndex::Of(ctx.mind);
+    Reading r;
+    return BySentence(ctx, line, [&](const std::string& s) {
+        Read(ctx, s, r);
+        // Special words in the order of the sentence, each against every cue;
+        // a word met again finds only what it found before.
+        for (std::size_t w = 0; w < r.ignoredWords.size(); ++w) {
+            const std::string_view word = r.ignoredWords[w];
+            if (std::find(r.ignoredWords.begin(), r.ignoredWords.begin() + w, word) !=
+                r.ignoredWords.begin() + w) {
+                continue;
+            }
+            const std::uint32_t id = index.words().Find(word);
+            if (id == Vocabulary::kNone) {
+                continue;
+            }
+            std::size_t seen = 0;
+            for (std::uint32_t j : index.BraceWith(id, r.kind)) {
+                if (++seen % kStopEvery == 0 && Stopped(ctx)) {
                     return Match{};
-                StringList cueWords;
-                const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions());
-                if (FindExact(sw.ignoredWords[w], cueWords) != -1 && cueKind == sw.kind) {
-                    Take(ctx, m, At(ctx.mind.braceAnswers(), j), static_cast<int>(j));
+                }
+                if (Acceptable(ctx, At(ctx.mind.braceAnswers(), j))) {
+                    Match m = Found(ctx.mind.braceAnswers()[j], static_cast<int>(j));
+                    m.kind = r.kind;
+                    m.words = Strings(r.ignoredWords);
+                    m.specialWord = std::string(word);
+                    return m;
                 }
             }
         }
-    }
-    return m;
+        return Match{};
+    });
 }
 
 Match SearchEscapes(SearchContext& ctx, const std::string& /*line*/) {

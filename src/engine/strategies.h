@@ -1,11 +1,13 @@
-// The nine search strategies of the reply cascade, as plain scans.
+// The nine search strategies of the reply cascade, on indexes of the Mind.
 //
 // Each takes the normalised user line and returns the answer found (empty when
-// none) with the position of the record that gave it. All obey the refusal
-// rule: a candidate equal to an entry of the reply history is dropped and the
-// scan goes on. The sentence-based ones take the sentences of the line last
-// first and scan their cue array from position 0. These are the reference
-// behaviour: any faster twin must give the same answer for every input.
+// none) with the position of the record that gave it and the evidence of the
+// match. All obey the refusal rule: a candidate equal to an entry of the reply
+// history is dropped and the search goes on. The sentence-based ones take the
+// sentences of the line last first and, for each, the candidates in array
+// order, so the answer is exactly the one of the plain scans kept in
+// engine/reference/. The indexes live with the Mind (Mind::derived()), are
+// built at the first search and follow every change of the Mind.
 #pragma once
 
 #include <atomic>
@@ -16,6 +18,8 @@
 
 namespace tn3 {
 
+class RetryState;
+
 // What the strategies read (and SearchTrained's two additions to the history).
 struct SearchContext {
     const Mind& mind;
@@ -23,15 +27,26 @@ struct SearchContext {
     const StringList& trainCues;
     const StringList& trainAnswers;
     int wordsMin = 2;
-    // Set from elsewhere (a signal, a close request) to end the search at
-    // once: every strategy looks between sentences and between candidates and
-    // then gives an empty Match. Null: never.
+    // The indexes of the retries before the escapes; without it the cascade
+    // runs no retries.
+    RetryState* retries = nullptr;
+    // Set by another thread to interrupt the reply: the searches then return
+    // an empty Match. Null: never stop.
     const std::atomic<bool>* stop = nullptr;
 };
 
 struct Match {
     std::string answer;  // empty: nothing found
     int record = -1;     // position in the array that answered (pair number, list index)
+
+    // Why the record matched (empty where the strategy has no such part).
+    std::string sentence;     // the sentence of the line that matched
+    int kind = 0;             // its kind, as SplitWords gives it
+    int entry = -1;           // main words: the sentence-index entry that matched
+    StringList words;         // main words of the sentence (main words), cue words (key words),
+                              // stems (stems)
+    StringList shared;        // main words shared with the entry
+    std::string specialWord;  // special words: the ignored word found in the cue
 };
 
 Match SearchEntires(SearchContext& ctx, const std::string& line);
@@ -46,7 +61,7 @@ Match SearchEscapes(SearchContext& ctx, const std::string& line);
 Match SearchInitials(SearchContext& ctx, const std::string& line);
 
 // The decimal value of the digits at the start of word (0 without a digit), as atoi reads it.
-int PairNumberOf(const std::string& word);
+int PairNumberOf(std::string_view word);
 
 // Lower-cases text as SplitWords does, then counts the stems occurring in it as substrings.
 int CountStems(const StringList& stems, const std::string& text);

@@ -9,7 +9,7 @@
 
 #include "gui/art.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent, const QString& folders) : QDialog(parent) {
     setObjectName("aboutDialog");
     setWindowTitle(QStringLiteral("О программе-собеседнике Тарарун"));
     setWindowIcon(tn3::gui::AppIcon());
@@ -29,6 +29,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* texts = new QVBoxLayout;
     texts->addWidget(version);
     texts->addWidget(about);
+    if (!folders.isEmpty()) {
+        // Where settings and the knowledge base are kept, selectable to copy.
+        auto* where = new QLabel(folders, this);
+        where->setObjectName("foldersLabel");
+        where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        texts->addWidget(where);
+    }
     texts->addStretch();
 
     auto* top = new QHBoxLayout;

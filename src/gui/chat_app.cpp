@@ -24,7 +24,10 @@ CChatApp::CChatApp(int& argc, char** argv) : app_(argc, argv) {
 int CChatApp::Run() {
     const std::filesystem::path exeDir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    CChatDlg dlg(exeDir);
+    // Portable beside the executable, or the user's own folders when installed.
+    const AppPaths paths = FindAppPaths(exeDir);
+    PrepareUserFolders(paths);
+    CChatDlg dlg(paths);
     QObject::connect(&dlg, &CChatDlg::finished, &app_, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     if (!dlg.Start()) {

@@ -19,6 +19,7 @@
 #include "help.h"
 #include "settings/keys.h"
 #include "settings_dlg.h"
+#include "text/cp1251.h"
 
 namespace tn3::gui {
 
@@ -28,6 +29,12 @@ namespace {
 // dialog template's 318 x 201 units in a small sans-serif font, plus the toolbar).
 constexpr int kDefaultClientWidth = 556;
 constexpr int kDefaultClientHeight = 352;
+// The smallest client area keeps the input field, four transcript lines and
+// the first buttons of the toolbar.
+constexpr int kMinClientWidth = 320;
+constexpr int kMinTranscriptLines = 4;
+// Client height that is not the transcript: the toolbar above, the input field below.
+constexpr int kClientAroundList = 68;
 
 // Toolbar buttons in order; 0 marks a separator.
 constexpr int kToolbarLayout[] = {
@@ -124,7 +131,10 @@ QPixmap ToolbarImages() {
 
 }  // namespace
 
-CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env) {
+CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env)
+    : CChatDlg(AppPaths::Portable(exeDir), asker, env) {}
+
+CChatDlg::CChatDlg(AppPaths paths, Asker* asker, Env& env) {
     setObjectName(QStringLiteral("CChatDlg"));
     setWindowTitle(QString::fromLatin1(kAppCaption));
     setWindowIcon(WindowIcon());
@@ -142,7 +152,7 @@ CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env) {
         asker = ownAsker_.get();
     }
     shell_ = std::make_unique<QtShell>(this, input_, asker);
-    session_ = std::make_unique<ChatSession>(*shell_, std::move(exeDir), env);
+    session_ = std::make_unique<ChatSession>(*shell_, std::move(paths), env);
     shell_->SetSession(session_.get());
 
     list_ = new CColorListBox(session_->transcript(), client_);
@@ -165,6 +175,11 @@ CChatDlg::CChatDlg(std::filesystem::path exeDir, Asker* asker, Env& env) {
 
     // The template's place: the top-left corner of the screen.
     resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
+    const int listHeight =
+        kMinTranscriptLines * ColourLineDelegate::LineHeight(list_->fontMetrics()) +
+        2 * (list_->frameWidth() + CColorListBox::kPadding);
+    setMinimumSize(kMinClientWidth,
+                   menuBar()->sizeHint().height() + kClientAroundList + listHeight);
     move(0, 0);
     LayoutControls();
     input_->setFocus();
@@ -388,10 +403,10 @@ void CChatDlg::RunCommand(int command) {
             OpenLink(WebPageUrl());
             break;
         case cmd::kMailAuthor:
-            OpenLink(MailUrl());
+            WriteMail();
             break;
         case cmd::kAbout: {
-            CAboutDlg dlg(this);
+            CAboutDlg dlg(this, QString::fromStdString(DescribeAppPaths(s.paths())));
             dlg.exec();
             break;
         }
@@ -409,6 +424,25 @@ void CChatDlg::OpenLink(const QUrl& url) {
     }
     if (url.isValid()) {
         QDesktopServices::openUrl(url);
+    }
+}
+
+void CChatDlg::WriteMail() {
+    // The address is the user's own setting; the program has none of its
+    // own. Either way the user learns what happened.
+    const QString address =
+        QString::fromStdString(Cp1251ToUtf8(Get(session_->settings(), keys::kMail))).trimmed();
+    if (address.isEmpty()) {
+        shell_->MessageBox(Cp("Адрес для письма не задан. Укажите его в файле настроек ") +
+                               PathToCp1251(session_->settings().file()) +
+                               Cp(": ключ Mail в разделе [Basic]."),
+                           BoxIcon::Information);
+        return;
+    }
+    if (!QDesktopServices::openUrl(MailUrl(address))) {
+        shell_->MessageBox(Cp("Не удалось открыть почтовую программу. Напишите письмо по адресу ") +
+                               Utf8ToCp1251(address.toStdString()) + ".",
+                           BoxIcon::Exclamation);
     }
 }
 
@@ -446,7 +480,7 @@ void CChatDlg::LayoutControls() {
     const int w = client_->width();
     const int h = client_->height();
     toolBar_->setGeometry(0, 0, std::max(0, w), toolBar_->sizeHint().height());
-    list_->setGeometry(12, 35, std::max(0, w - 24), std::max(0, h - 68));
+    list_->setGeometry(12, 35, std::max(0, w - 24), std::max(0, h - kClientAroundList));
     input_->setGeometry(12, h - 33, std::max(0, w - 24), 20);
 }
 

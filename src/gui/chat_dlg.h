@@ -69,6 +69,8 @@ class CChatDlg : public QMainWindow {
     // message boxes and file dialogs (null: the real boxes); it must outlive the window.
     explicit CChatDlg(std::filesystem::path exeDir, Asker* asker = nullptr,
                       Env& env = Env::Default());
+    // The same with the folders AppPaths chose (portable or installed).
+    explicit CChatDlg(AppPaths paths, Asker* asker = nullptr, Env& env = Env::Default());
     ~CChatDlg() override;
 
     // The session's start, then the saved metrics. False when the session
@@ -108,6 +110,8 @@ class CChatDlg : public QMainWindow {
     void SaveWindowMetrics();
     void RestoreWindowMetrics();
     void OpenLink(const QUrl& url);
+    // The mail command: a new mail to [Basic] Mail, or a message saying why not.
+    void WriteMail();
 
     std::unique_ptr<Asker> ownAsker_;
     std::unique_ptr<QtShell> shell_;

@@ -161,6 +161,10 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
+    // The padding shows the list's paper, not the window behind it.
+    setViewportMargins(kPadding, kPadding, kPadding, kPadding);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     connect(model_, &TranscriptModel::coreSelectionChanged, this, &CColorListBox::SelectRow);
     // While lines come and go, the view moves its current line by itself; that
@@ -180,6 +184,29 @@ CColorListBox::CColorListBox(Transcript& transcript, QWidget* parent)
                 }
             });
     SelectRow(transcript.GetCurSel());
+}
+
+bool CColorListBox::event(QEvent* event) {
+    // The list's own paint event draws its frame (the lines are the viewport's).
+    const bool handled = QListView::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    return handled;
+}
+
+void CColorListBox::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    update();  // the frame, not only the lines
+}
+
+void CColorListBox::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    update();
 }
 
 void CColorListBox::SelectRow(int row) {

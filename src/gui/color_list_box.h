@@ -11,7 +11,11 @@
 // - the selected line: a background of its own colour, the text in the inverse
 //   colour (255 minus each of red, green, blue); for colour 0 the text is the
 //   palette's HighlightedText;
-// - a focus frame around the current line while the list has the focus;
+// - a focus frame around the current line while the list has the focus, as
+//   the style draws it (some styles only after keyboard navigation);
+// - the list's own frame in the palette's Highlight while it has the focus,
+//   so the focus shows however it came and with no line at all;
+// - a few pixels of padding between the frame and the lines;
 // - text from the line's left edge, one line, never wrapped or elided, drawn as
 //   it stands (an "&" is shown, not taken as a mnemonic); lines wider than the
 //   view are reached with the horizontal scroll bar.
@@ -80,6 +84,14 @@ class CColorListBox : public QListView {
     CColorListBox(Transcript& transcript, QWidget* parent = nullptr);
 
     TranscriptModel* transcriptModel() const { return model_; }
+
+    // Pixels between the frame and the lines on every side.
+    static constexpr int kPadding = 3;
+
+  protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void SelectRow(int row);

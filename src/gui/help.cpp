@@ -83,8 +83,9 @@ const char* const kHelpHtml = R"HTML(
 <tr><td>Сайт программы</td><td>Ctrl+W</td>
 <td>у программы нет своего сайта, поэтому открывается эта справка</td></tr>
 <tr><td>Написать автору</td><td>Ctrl+M</td>
-<td>открывает новое письмо с темой «Tararun 3.0b» в вашей почтовой программе</td></tr>
-<tr><td>О программе...</td><td>Ctrl+F1</td><td>версия программы</td></tr>
+<td>открывает новое письмо с темой «Tararun 3.0b» в вашей почтовой программе по адресу
+из файла настроек (ключ Mail в разделе [Basic])</td></tr>
+<tr><td>О программе...</td><td>Ctrl+F1</td><td>версия программы и папки, где лежат настройки и база данных</td></tr>
 </table>
 <p>Все команды есть и на панели инструментов; подсказка появляется, если задержать над
 кнопкой указатель мыши.</p>
@@ -211,8 +212,10 @@ QUrl WebPageUrl() {
     return QUrl();
 }
 
-QUrl MailUrl() {
-    return QUrl(QStringLiteral("mailto:?subject=Tararun 3.0b"));
+QUrl MailUrl(const QString& address) {
+    QUrl url(QStringLiteral("mailto:?subject=Tararun 3.0b"));
+    url.setPath(address);
+    return url;
 }
 
 }  // namespace tn3::gui

@@ -8,9 +8,9 @@
 //
 // The program has no public web page and no published mail address, so the
 // links say only what is true: WebPageUrl() is empty, and the caller then
-// shows the bundled help with ShowHelp; MailUrl() is a "mailto:" link with no
-// address and only the subject "Tararun 3.0b", which opens a new mail in the
-// user's mail program.
+// shows the bundled help with ShowHelp; MailUrl() is a "mailto:" link to the
+// address the user set ([Basic] Mail; none by default) with the subject
+// "Tararun 3.0b", which opens a new mail in the user's mail program.
 #pragma once
 
 #include <QString>
@@ -29,6 +29,6 @@ void ShowHelp(QWidget* parent);
 QString HelpHtml();
 
 QUrl WebPageUrl();
-QUrl MailUrl();
+QUrl MailUrl(const QString& address = {});
 
 }  // namespace tn3::gui

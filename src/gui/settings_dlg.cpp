@@ -80,6 +80,11 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     open->setObjectName("openButton");
     open->setAutoDefault(false);
     dupCheck_ = check("Удалять дубликаты дуплетов при загрузке базы реплик", "dupCheckCheck");
+    fixLayout_ =
+        check("Понимать реплики, набранные в латинской раскладке или транслитом", "fixLayoutCheck");
+    morphology_ =
+        check("Узнавать слова в других формах (падежах, лицах, числах)", "morphologyCheck");
+    spelling_ = check("Исправлять опечатки по словарю русского языка", "spellingCheck");
 
     colours_ = new QListWidget(this);
     colours_->setObjectName("colourList");
@@ -124,6 +129,13 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     mindBox->addWidget(mindFile_);
     mindBox->addWidget(dupCheck_);
 
+    // The second chance of a line that nothing in the base answers as typed.
+    auto* understandGroup = new QGroupBox(QStringLiteral("Понимание реплик"), this);
+    auto* understandBox = new QVBoxLayout(understandGroup);
+    understandBox->addWidget(fixLayout_);
+    understandBox->addWidget(morphology_);
+    understandBox->addWidget(spelling_);
+
     auto* colourGroup = new QGroupBox(QStringLiteral("Цвет реплик:"), this);
     auto* colourBox = new QVBoxLayout(colourGroup);
     colourBox->addWidget(colours_);
@@ -142,6 +154,7 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     layout->addWidget(dialogGroup);
     layout->addWidget(inputGroup);
     layout->addWidget(mindGroup);
+    layout->addWidget(understandGroup);
     layout->addWidget(colourGroup);
     layout->addLayout(buttons);
 
@@ -163,6 +176,9 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
         session_.setMindPath(tn3::PathFromCp1251(mind));
     mindFile_->setText(FromCp(tn3::PathToCp1251(session_.mindPath())));
     dupCheck_->setChecked(tn3::Get(st, k::kDupCheck) != 0);
+    fixLayout_->setChecked(tn3::IsOn(st, k::kFixLayout));
+    morphology_->setChecked(tn3::IsOn(st, k::kMorphology));
+    spelling_->setChecked(tn3::IsOn(st, k::kSpelling));
     session_.setColors(static_cast<tn3::Colour>(tn3::Get(st, k::kUserColor)),
                        static_cast<tn3::Colour>(tn3::Get(st, k::kBotColor)));
     userColour_ = session_.userColor();
@@ -274,6 +290,9 @@ void CSettingsDlg::accept() {
         tn3::Put(st, k::kMindFile, cp);
     }
     tn3::Put(st, k::kDupCheck, dupCheck_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kFixLayout, fixLayout_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kMorphology, morphology_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kSpelling, spelling_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kUserColor, static_cast<int>(userColour_));
     tn3::Put(st, k::kBotColor, static_cast<int>(botColour_));
     if (userColour_ != session_.userColor())

@@ -1,12 +1,13 @@
 // CSettingsDlg: the settings dialog of the chat. It edits the switches of
 // sections [Dialog], [Training], [Memory] and [Basic] of the settings file,
-// the mind file's path and the colours of the user's and the bot's lines.
+// the three switches of the retries in [Search] (FixLayout, Morphology,
+// Spelling), the mind file's path and the colours of the user's and the bot's lines.
 //
 // Contract:
 // - The constructor reads the settings and refreshes the session's mind file
 //   path and line colours from them (an empty MindFile leaves the path as it
 //   is), then shows them.
-// - OK (accept) writes all eleven integer keys, MindFile when the field is not
+// - OK (accept) writes all fourteen integer keys, MindFile when the field is not
 //   empty (and makes it the session's mind file path; nothing is reloaded),
 //   recolours the transcript's user lines and then bot lines whose colour
 //   changed, and stores both colours in the session for the lines to come.
@@ -77,6 +78,9 @@ class CSettingsDlg : public QDialog {
     QCheckBox* thoughtsOn_;
     QLineEdit* mindFile_;
     QCheckBox* dupCheck_;
+    QCheckBox* fixLayout_;
+    QCheckBox* morphology_;
+    QCheckBox* spelling_;
     QListWidget* colours_;
     FileChooser chooseFile_;
     ColourChooser chooseColour_;

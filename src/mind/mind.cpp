@@ -18,15 +18,16 @@ std::size_t Index(ListKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
-// Reorders the array in place by the StirArray rule, moving the strings
+// Reorders the array in place by the StirArray rule, moving the elements
 // instead of copying them.
-void StirInPlace(StringList& array) {
+template <class Array>
+void StirInPlace(Array& array) {
     const std::size_t n = array.size();
     if (n < 2) {
         return;
     }
     // The order before reversing: even positions, then odd positions.
-    StringList stirred;
+    Array stirred;
     stirred.reserve(n);
     const std::size_t odd = n / 2;         // how many odd positions there are
     const std::size_t even = n - odd;      // and how many even ones
@@ -40,7 +41,7 @@ void StirInPlace(StringList& array) {
 
 }  // namespace
 
-const StringList& Mind::Cues(PairKind kind) const {
+const TextList& Mind::Cues(PairKind kind) const {
     switch (kind) {
         case PairKind::Plain:
             return m_cues;
@@ -56,7 +57,7 @@ const StringList& Mind::Cues(PairKind kind) const {
     return m_cues;
 }
 
-const StringList& Mind::Answers(PairKind kind) const {
+const TextList& Mind::Answers(PairKind kind) const {
     switch (kind) {
         case PairKind::Plain:
             return m_answers;
@@ -72,7 +73,7 @@ const StringList& Mind::Answers(PairKind kind) const {
     return m_answers;
 }
 
-const StringList& Mind::List(ListKind kind) const {
+const TextList& Mind::List(ListKind kind) const {
     switch (kind) {
         case ListKind::Questions:
             return m_questions;
@@ -88,27 +89,75 @@ const StringList& Mind::List(ListKind kind) const {
     return m_questions;
 }
 
-StringList& Mind::MutableCues(PairKind kind) {
-    return const_cast<StringList&>(Cues(kind));
+std::vector<std::string_view>& Mind::MutableCues(PairKind kind) {
+    return const_cast<TextList&>(Cues(kind)).views();
 }
-StringList& Mind::MutableAnswers(PairKind kind) {
-    return const_cast<StringList&>(Answers(kind));
+std::vector<std::string_view>& Mind::MutableAnswers(PairKind kind) {
+    return const_cast<TextList&>(Answers(kind)).views();
 }
-StringList& Mind::MutableList(ListKind kind) {
-    return const_cast<StringList&>(List(kind));
+std::vector<std::string_view>& Mind::MutableList(ListKind kind) {
+    return const_cast<TextList&>(List(kind)).views();
+}
+
+Mind::Mind(const Mind& other) {
+    *this = other;
+}
+
+Mind& Mind::operator=(const Mind& other) {
+    if (this == &other) {
+        return *this;
+    }
+    // The arrays and lookups as they are, then every text copied into an arena of our own.
+    TextArena arena;
+    for (TextList Mind::*a :
+         {&Mind::m_questions, &Mind::m_cues, &Mind::m_answers, &Mind::m_escapes, &Mind::m_initials,
+          &Mind::m_ignored, &Mind::m_thoughts, &Mind::m_roundAnswers, &Mind::m_squareAnswers,
+          &Mind::m_barAnswers, &Mind::m_braceAnswers, &Mind::m_roundCues, &Mind::m_squareCues,
+          &Mind::m_barCues, &Mind::m_braceCues}) {
+        std::vector<std::string_view>& views = (this->*a).views();
+        views = (other.*a).views();
+        for (std::string_view& v : views) {
+            v = arena.Copy(v);
+        }
+    }
+    m_sentenceIndex = other.m_sentenceIndex;
+    for (IndexEntryList::Entry& e : m_sentenceIndex.entries_) {
+        e.data = arena.Copy({e.data, e.size}).data();
+    }
+    pairIndex_ = other.pairIndex_;
+    pairIndexBuilt_ = other.pairIndexBuilt_;
+    listIndex_ = other.listIndex_;
+    listIndexBuilt_ = other.listIndexBuilt_;
+    rewrites_ = other.rewrites_;
+    derived_.ptr.reset();
+    arena_ = std::move(arena);
+    return *this;
+}
+
+std::string_view Mind::AdoptText(std::string buffer) {
+    return arena_.Adopt(std::move(buffer));
 }
 
 void Mind::ClearMind() {
-    for (StringList* a :
-         {&m_questions, &m_sentenceIndex, &m_cues, &m_answers, &m_escapes, &m_initials, &m_ignored,
-          &m_thoughts, &m_roundAnswers, &m_squareAnswers, &m_barAnswers, &m_braceAnswers,
-          &m_roundCues, &m_squareCues, &m_barCues, &m_braceCues}) {
-        StringList().swap(*a);  // give the memory back, not only the elements
+    for (TextList* a : {&m_questions, &m_cues, &m_answers, &m_escapes, &m_initials, &m_ignored,
+                        &m_thoughts, &m_roundAnswers, &m_squareAnswers, &m_barAnswers,
+                        &m_braceAnswers, &m_roundCues, &m_squareCues, &m_barCues, &m_braceCues}) {
+        std::vector<std::string_view>().swap(a->views());  // give the memory back too
     }
+    std::vector<IndexEntryList::Entry>().swap(m_sentenceIndex.entries_);
     InvalidateIndexes();
+    ++rewrites_;
+    derived_.ptr.reset();  // its memory goes back with the arrays'
+    arena_.Clear();        // every text at once, in a few large blocks
+}
+
+std::uint64_t Mind::EpochNumber::Next() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 void Mind::InvalidateIndexes() {
+    epoch_.Renew();
     for (std::size_t k = 0; k < 5; ++k) {
         pairIndex_[k].Clear();
         pairIndexBuilt_[k] = false;
@@ -117,32 +166,32 @@ void Mind::InvalidateIndexes() {
     }
 }
 
-void Mind::AppendPair(PairKind kind, std::string cue, std::string answer) {
-    StringList& cues = MutableCues(kind);
-    StringList& answers = MutableAnswers(kind);
+void Mind::AppendPair(PairKind kind, std::string_view cue, std::string_view answer) {
+    std::vector<std::string_view>& cues = MutableCues(kind);
+    std::vector<std::string_view>& answers = MutableAnswers(kind);
     const std::size_t k = Index(kind);
     const std::uint32_t pos = static_cast<std::uint32_t>(cues.size());
-    cues.push_back(std::move(cue));
-    answers.push_back(std::move(answer));
+    cues.push_back(arena_.Keep(cue));
+    answers.push_back(arena_.Keep(answer));
     if (pairIndexBuilt_[k]) {
-        const std::string& c = cues.back();
-        const std::string& a = answers.back();
+        const std::string_view c = cues.back();
+        const std::string_view a = answers.back();
         pairIndex_[k].Store(PositionIndex::Combine(PositionIndex::Hash(c), PositionIndex::Hash(a)),
                             pos, [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
     }
 }
 
 void Mind::BuildPairIndex(PairKind kind) const {
-    const StringList& cues = Cues(kind);
-    const StringList& answers = Answers(kind);
+    const TextList& cues = Cues(kind);
+    const TextList& answers = Answers(kind);
     PositionIndex& index = pairIndex_[Index(kind)];
     index.Clear();
     // Only positions that hold both a cue and an answer can ever match.
     const std::size_t n = std::min(cues.size(), answers.size());
     index.Reserve(n);
     for (std::size_t p = 0; p < n; ++p) {
-        const std::string& c = cues[p];
-        const std::string& a = answers[p];
+        const std::string_view c = cues[p];
+        const std::string_view a = answers[p];
         index.Store(PositionIndex::Combine(PositionIndex::Hash(c), PositionIndex::Hash(a)),
                     static_cast<std::uint32_t>(p),
                     [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
@@ -155,8 +204,8 @@ int Mind::FindPair(PairKind kind, std::string_view cue, std::string_view answer)
     if (!pairIndexBuilt_[k]) {
         BuildPairIndex(kind);
     }
-    const StringList& cues = Cues(kind);
-    const StringList& answers = Answers(kind);
+    const TextList& cues = Cues(kind);
+    const TextList& answers = Answers(kind);
     return pairIndex_[k].Find(
         PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer)),
         [&](std::uint32_t q) { return cues[q] == cue && answers[q] == answer; });
@@ -167,44 +216,40 @@ bool Mind::AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view
     if (!pairIndexBuilt_[k]) {
         BuildPairIndex(kind);
     }
-    StringList& cues = MutableCues(kind);
-    StringList& answers = MutableAnswers(kind);
+    std::vector<std::string_view>& cues = MutableCues(kind);
+    std::vector<std::string_view>& answers = MutableAnswers(kind);
     const std::uint64_t hash =
         PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer));
-    pairIndex_[k].Prefetch(hash);
-    // Copies first (while the slot loads): the views may point into these very arrays.
-    std::string c(cue);
-    std::string a(answer);
-    const int found =
-        pairIndex_[k].FindOrStore(hash, static_cast<std::uint32_t>(cues.size()),
-                                  [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
+    const int found = pairIndex_[k].FindOrStore(
+        hash, static_cast<std::uint32_t>(cues.size()),
+        [&](std::uint32_t q) { return cues[q] == cue && answers[q] == answer; });
     if (found != -1) {
         return false;
     }
-    cues.push_back(std::move(c));
-    answers.push_back(std::move(a));
+    cues.push_back(arena_.Keep(cue));
+    answers.push_back(arena_.Keep(answer));
     return true;
 }
 
-void Mind::AppendToList(ListKind kind, std::string element) {
-    StringList& list = MutableList(kind);
+void Mind::AppendToList(ListKind kind, std::string_view element) {
+    std::vector<std::string_view>& list = MutableList(kind);
     const std::size_t k = Index(kind);
     const std::uint32_t pos = static_cast<std::uint32_t>(list.size());
-    list.push_back(std::move(element));
+    list.push_back(arena_.Keep(element));
     if (listIndexBuilt_[k]) {
-        const std::string& e = list.back();
+        const std::string_view e = list.back();
         listIndex_[k].Store(PositionIndex::Hash(e), pos,
                             [&](std::uint32_t q) { return list[q] == e; });
     }
 }
 
 void Mind::BuildListIndex(ListKind kind) const {
-    const StringList& list = List(kind);
+    const TextList& list = List(kind);
     PositionIndex& index = listIndex_[Index(kind)];
     index.Clear();
     index.Reserve(list.size());
     for (std::size_t p = 0; p < list.size(); ++p) {
-        const std::string& e = list[p];
+        const std::string_view e = list[p];
         index.Store(PositionIndex::Hash(e), static_cast<std::uint32_t>(p),
                     [&](std::uint32_t q) { return list[q] == e; });
     }
@@ -216,7 +261,7 @@ bool Mind::ListContains(ListKind kind, std::string_view element) const {
     if (!listIndexBuilt_[k]) {
         BuildListIndex(kind);
     }
-    const StringList& list = List(kind);
+    const TextList& list = List(kind);
     return listIndex_[k].Find(PositionIndex::Hash(element),
                               [&](std::uint32_t q) { return list[q] == element; }) >= 0;
 }
@@ -226,24 +271,23 @@ bool Mind::AppendToListIfNew(ListKind kind, std::string_view element) {
     if (!listIndexBuilt_[k]) {
         BuildListIndex(kind);
     }
-    StringList& list = MutableList(kind);
+    std::vector<std::string_view>& list = MutableList(kind);
     const std::uint64_t hash = PositionIndex::Hash(element);
-    listIndex_[k].Prefetch(hash);
-    std::string e(element);
-    const int found = listIndex_[k].FindOrStore(hash, static_cast<std::uint32_t>(list.size()),
-                                                [&](std::uint32_t q) { return list[q] == e; });
+    const int found =
+        listIndex_[k].FindOrStore(hash, static_cast<std::uint32_t>(list.size()),
+                                  [&](std::uint32_t q) { return list[q] == element; });
     if (found != -1) {
         return false;
     }
-    list.push_back(std::move(e));
+    list.push_back(arena_.Keep(element));
     return true;
 }
 
 // The entries are those of MakeIndexEntry on each sentence that SplitSentences
 // gives, in its order (last sentence first). The sentences are cut here in
-// place, by the same rule, so loading makes no temporary list and no
-// temporary copy of each sentence: a mind file holds hundreds of thousands of
-// cues.
+// place, by the same rule, and kept as views of the cue in the arena, so
+// loading makes no temporary list and no text per entry: a mind file holds
+// hundreds of thousands of cues.
 void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
     // Each sentence as the position of its first character and of its mark;
     // a cue seldom has more than a few, so they usually stay on the stack.
@@ -282,30 +326,26 @@ void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
         return;
     }
     const Sentence* sentences = onHeap.empty() ? onStack : onHeap.data();
-
-    char digits[16];
-    const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, pairNumber);
-    const std::string_view number(digits, static_cast<std::size_t>(last - digits));
+    const std::string_view kept = arena_.Keep(cue);
     for (std::size_t n = count; n-- > 0;) {  // last sentence first
         const Sentence& s = sentences[n];
-        std::string entry;
-        entry.reserve(s.mark - s.begin + 2 + number.size());
-        entry.append(cue.substr(s.begin, s.mark - s.begin));
-        entry.push_back(' ');
-        entry.append(number);
-        entry.push_back(cue[s.mark]);
-        m_sentenceIndex.push_back(std::move(entry));
+        m_sentenceIndex.entries_.push_back(
+            {kept.data() + s.begin, static_cast<std::uint32_t>(s.mark + 1 - s.begin), pairNumber});
     }
 }
 
+std::string IndexEntryList::operator[](std::size_t i) const {
+    return MakeIndexEntry(Sentence(i), entries_[i].number);
+}
+
 void Mind::Stir() {
-    for (StringList* a :
-         {&m_cues, &m_roundCues, &m_barCues, &m_braceCues, &m_squareCues, &m_answers,
-          &m_roundAnswers, &m_barAnswers, &m_braceAnswers, &m_squareAnswers, &m_questions,
-          &m_ignored, &m_escapes, &m_thoughts, &m_initials}) {
-        StirInPlace(*a);
+    for (TextList* a : {&m_cues, &m_roundCues, &m_barCues, &m_braceCues, &m_squareCues, &m_answers,
+                        &m_roundAnswers, &m_barAnswers, &m_braceAnswers, &m_squareAnswers,
+                        &m_questions, &m_ignored, &m_escapes, &m_thoughts, &m_initials}) {
+        StirInPlace(a->views());
     }
     InvalidateIndexes();
+    ++rewrites_;
 }
 
 std::size_t Mind::RecordCount() const {

@@ -1,9 +1,13 @@
-// Mind: everything the bot knows, as sixteen arrays of Windows-1251 strings.
+// Mind: everything the bot knows, as sixteen arrays of Windows-1251 texts.
 //
 // Five kinds of pair (a cue array and a parallel answer array of equal size),
 // five tagged lists, and the sentence index of the plain cues. Arrays are read
 // through const accessors; they change only through Mind's own operations, so
 // the hash indexes that make the duplicate check fast stay in step with them.
+// The texts live in the Mind's own TextArena (a loaded file is kept whole and
+// sliced, learned texts are copied in); the arrays hold views, so Stir moves
+// views and ClearMind gives the arena back in a few large blocks. A view read
+// from the Mind stays valid until ClearMind or the Mind's destruction.
 // Contract:
 // - Every operation adds to a cue array and its answer array together.
 // - FindPair gives the last position holding exactly that pair, or -1.
@@ -11,53 +15,138 @@
 // - Stir reorders the fifteen arrays other than the sentence index by StirArray.
 // - Lookups give exactly what a linear scan of the arrays would give. They
 //   build their index at first use, so even a const Mind must stay on one thread.
+// - Epoch() changes whenever the arrays may have changed other than by
+//   appending (ClearMind, Stir, a copy or move into the object); appends keep
+//   it, so an index kept outside can add the new elements and otherwise start again.
+// - Changes other than appends (ClearMind, Stir) move rewrites(); a structure
+//   derived from the arrays follows appends by the array sizes and rebuilds
+//   when rewrites() moves. derived() is where a higher layer keeps such a
+//   structure; it is never copied with the Mind.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mind/position_index.h"
 #include "text/matching.h"
+#include "text/text_list.h"
 
 namespace tn3 {
 
 enum class PairKind { Plain, Round, Bar, Brace, Square };
 enum class ListKind { Questions, Ignored, Escapes, Thoughts, Initials };
 
+// The sentence index. Each entry is kept as the sentence of its cue (a view,
+// mark included) and the pair number; its text, MakeIndexEntry of the two, is
+// made when read, so the index costs no text of its own.
+class IndexEntryList {
+  public:
+    using value_type = std::string;
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string;
+
+        const_iterator() = default;
+        const_iterator(const IndexEntryList* list, std::size_t i) : list_(list), i_(i) {}
+        std::string operator*() const { return (*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.i_ == b.i_;
+        }
+
+      private:
+        const IndexEntryList* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    using iterator = const_iterator;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::string operator[](std::size_t i) const;
+    // The sentence (mark included) and the pair number of entry i.
+    std::string_view Sentence(std::size_t i) const { return {entries_[i].data, entries_[i].size}; }
+    int PairNumber(std::size_t i) const { return entries_[i].number; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, entries_.size()}; }
+
+    std::vector<std::string> ToStrings() const { return {begin(), end()}; }
+    explicit operator std::vector<std::string>() const { return ToStrings(); }
+    friend bool operator==(const IndexEntryList& a, const IndexEntryList& b) {
+        return a.ToStrings() == b.ToStrings();
+    }
+    friend bool operator==(const IndexEntryList& a, const std::vector<std::string>& b) {
+        return a.ToStrings() == b;
+    }
+
+  private:
+    friend class Mind;
+    struct Entry {
+        const char* data;
+        std::uint32_t size;
+        std::int32_t number;
+    };
+    std::vector<Entry> entries_;
+};
+
 class Mind {
   public:
     Mind() = default;
+    // A copy has its own arena holding copies of the texts.
+    Mind(const Mind& other);
+    Mind& operator=(const Mind& other);
+    Mind(Mind&&) = default;
+    Mind& operator=(Mind&&) = default;
 
     // The arrays, by the names the rest of the system uses.
-    const StringList& questions() const { return m_questions; }
-    const StringList& sentenceIndex() const { return m_sentenceIndex; }
-    const StringList& cues() const { return m_cues; }
-    const StringList& answers() const { return m_answers; }
-    const StringList& escapes() const { return m_escapes; }
-    const StringList& initials() const { return m_initials; }
-    const StringList& ignored() const { return m_ignored; }
-    const StringList& thoughts() const { return m_thoughts; }
-    const StringList& roundCues() const { return m_roundCues; }
-    const StringList& roundAnswers() const { return m_roundAnswers; }
-    const StringList& squareCues() const { return m_squareCues; }
-    const StringList& squareAnswers() const { return m_squareAnswers; }
-    const StringList& barCues() const { return m_barCues; }
-    const StringList& barAnswers() const { return m_barAnswers; }
-    const StringList& braceCues() const { return m_braceCues; }
-    const StringList& braceAnswers() const { return m_braceAnswers; }
+    const TextList& questions() const { return m_questions; }
+    const IndexEntryList& sentenceIndex() const { return m_sentenceIndex; }
+    const TextList& cues() const { return m_cues; }
+    const TextList& answers() const { return m_answers; }
+    const TextList& escapes() const { return m_escapes; }
+    const TextList& initials() const { return m_initials; }
+    const TextList& ignored() const { return m_ignored; }
+    const TextList& thoughts() const { return m_thoughts; }
+    const TextList& roundCues() const { return m_roundCues; }
+    const TextList& roundAnswers() const { return m_roundAnswers; }
+    const TextList& squareCues() const { return m_squareCues; }
+    const TextList& squareAnswers() const { return m_squareAnswers; }
+    const TextList& barCues() const { return m_barCues; }
+    const TextList& barAnswers() const { return m_barAnswers; }
+    const TextList& braceCues() const { return m_braceCues; }
+    const TextList& braceAnswers() const { return m_braceAnswers; }
 
-    const StringList& Cues(PairKind kind) const;
-    const StringList& Answers(PairKind kind) const;
-    const StringList& List(ListKind kind) const;
+    const TextList& Cues(PairKind kind) const;
+    const TextList& Answers(PairKind kind) const;
+    const TextList& List(ListKind kind) const;
 
     // Empties all sixteen arrays.
     void ClearMind();
 
+    // Keeps a buffer of text (a file read whole) in the Mind's arena and
+    // returns it: appending slices of it then copies nothing.
+    std::string_view AdoptText(std::string buffer);
+
     // Appends a pair without looking for duplicates and without index entries.
-    void AppendPair(PairKind kind, std::string cue, std::string answer);
+    void AppendPair(PairKind kind, std::string_view cue, std::string_view answer);
     // Last position of the pair in that kind's arrays, or -1 (hash lookup).
     int FindPair(PairKind kind, std::string_view cue, std::string_view answer) const;
 
@@ -66,7 +155,7 @@ class Mind {
     bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer);
 
     // Appends an element to a tagged list without looking.
-    void AppendToList(ListKind kind, std::string element);
+    void AppendToList(ListKind kind, std::string_view element);
     // True when the list holds the element (hash lookup).
     bool ListContains(ListKind kind, std::string_view element) const;
 
@@ -83,28 +172,69 @@ class Mind {
     // Total number of records (pairs plus list elements), for statistics.
     std::size_t RecordCount() const;
 
+    // A number no other state of any Mind in this process had; see the contract.
+    std::uint64_t Epoch() const { return epoch_.value(); }
+    // How many times the arrays changed other than by appending.
+    std::uint64_t rewrites() const { return rewrites_; }
+
+    // A structure a higher layer derives from the arrays (the search indexes).
+    struct Derived {
+        virtual ~Derived() = default;
+    };
+    // The slot holding it: empty in a new or copied Mind, moved with the Mind.
+    class DerivedSlot {
+      public:
+        DerivedSlot() = default;
+        DerivedSlot(const DerivedSlot&) {}
+        DerivedSlot& operator=(const DerivedSlot&) {
+            ptr.reset();
+            return *this;
+        }
+        DerivedSlot(DerivedSlot&&) = default;
+        DerivedSlot& operator=(DerivedSlot&&) = default;
+        std::unique_ptr<Derived> ptr;
+    };
+    DerivedSlot& derived() const { return derived_; }
+
   private:
-    StringList& MutableCues(PairKind kind);
-    StringList& MutableAnswers(PairKind kind);
-    StringList& MutableList(ListKind kind);
+    // A fresh number on construction, copy, move and Renew.
+    class EpochNumber {
+      public:
+        EpochNumber() : value_(Next()) {}
+        EpochNumber(const EpochNumber&) : value_(Next()) {}
+        EpochNumber& operator=(const EpochNumber&) {
+            value_ = Next();
+            return *this;
+        }
+        void Renew() { value_ = Next(); }
+        std::uint64_t value() const { return value_; }
+
+      private:
+        static std::uint64_t Next();
+        std::uint64_t value_;
+    };
+
+    std::vector<std::string_view>& MutableCues(PairKind kind);
+    std::vector<std::string_view>& MutableAnswers(PairKind kind);
+    std::vector<std::string_view>& MutableList(ListKind kind);
     void InvalidateIndexes();
 
-    StringList m_questions;
-    StringList m_sentenceIndex;
-    StringList m_cues;
-    StringList m_answers;
-    StringList m_escapes;
-    StringList m_initials;
-    StringList m_ignored;
-    StringList m_thoughts;
-    StringList m_roundAnswers;
-    StringList m_squareAnswers;
-    StringList m_barAnswers;
-    StringList m_braceAnswers;
-    StringList m_roundCues;
-    StringList m_squareCues;
-    StringList m_barCues;
-    StringList m_braceCues;
+    TextList m_questions;
+    IndexEntryList m_sentenceIndex;
+    TextList m_cues;
+    TextList m_answers;
+    TextList m_escapes;
+    TextList m_initials;
+    TextList m_ignored;
+    TextList m_thoughts;
+    TextList m_roundAnswers;
+    TextList m_squareAnswers;
+    TextList m_barAnswers;
+    TextList m_braceAnswers;
+    TextList m_roundCues;
+    TextList m_squareCues;
+    TextList m_barCues;
+    TextList m_braceCues;
 
     // Hash indexes of FindPair and ListContains, one per kind, holding for
     // every distinct pair (element) its last position. An index is built at the
@@ -117,6 +247,11 @@ class Mind {
     mutable std::array<bool, 5> pairIndexBuilt_{};
     mutable std::array<PositionIndex, 5> listIndex_;
     mutable std::array<bool, 5> listIndexBuilt_{};
+    EpochNumber epoch_;
+
+    std::uint64_t rewrites_ = 0;
+    mutable DerivedSlot derived_;
+    TextArena arena_;  // the bytes every view above points into
 };
 
 // The sentence with " " and then the decimal pair number inserted before its last character.

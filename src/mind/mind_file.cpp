@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tn3 {
 
@@ -46,7 +47,7 @@ void AddToList(Mind& mind, ListKind kind, std::string_view element, bool dupChec
     if (dupCheck) {
         mind.AppendToListIfNew(kind, element);
     } else {
-        mind.AppendToList(kind, std::string(element));
+        mind.AppendToList(kind, element);
     }
 }
 
@@ -56,7 +57,7 @@ bool AddPair(Mind& mind, PairKind kind, std::string_view cue, std::string_view a
     if (dupCheck) {
         return mind.AppendPairIfNew(kind, cue, answer);
     }
-    mind.AppendPair(kind, std::string(cue), std::string(answer));
+    mind.AppendPair(kind, cue, answer);
     return true;
 }
 
@@ -120,7 +121,15 @@ bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck, Env&
     if (!env.ReadFile(path, &content, why)) {
         return false;
     }
-    LoadMindFromContent(mind, content, dupCheck);
+    // Into an empty Mind (start-up, reload) the file's text is kept whole and
+    // the arrays point into it, so the records cost no copies. Merged into a
+    // Mind that knows much already, only the records it adds are copied, so
+    // a file of known records leaves nothing behind.
+    if (mind.RecordCount() == 0) {
+        LoadMindFromContent(mind, mind.AdoptText(std::move(content)), dupCheck);
+    } else {
+        LoadMindFromContent(mind, content, dupCheck);
+    }
     return true;
 }
 
@@ -149,15 +158,15 @@ std::string SerializeMind(const Mind& mind) {
     // Size the output first, so the text is built in one allocation.
     std::size_t total = 0;
     for (const PairSection& s : kPairs) {
-        const StringList& cues = mind.Cues(s.kind);
-        const StringList& answers = mind.Answers(s.kind);
+        const TextList& cues = mind.Cues(s.kind);
+        const TextList& answers = mind.Answers(s.kind);
         const std::size_t n = std::min(cues.size(), answers.size());
         for (std::size_t k = 0; k < n; ++k) {
             total += s.open.size() + cues[k].size() + s.close.size() + answers[k].size() + 4;
         }
     }
     for (const ListSection& s : kLists) {
-        for (const std::string& e : mind.List(s.kind)) {
+        for (std::string_view e : mind.List(s.kind)) {
             total += s.tag.size() + e.size() + 4;
         }
     }
@@ -165,8 +174,8 @@ std::string SerializeMind(const Mind& mind) {
     std::string out;
     out.reserve(total);
     for (const PairSection& s : kPairs) {
-        const StringList& cues = mind.Cues(s.kind);
-        const StringList& answers = mind.Answers(s.kind);
+        const TextList& cues = mind.Cues(s.kind);
+        const TextList& answers = mind.Answers(s.kind);
         const std::size_t n = std::min(cues.size(), answers.size());
         for (std::size_t k = 0; k < n; ++k) {
             AppendLine(out, s.open, cues[k], s.close);
@@ -174,7 +183,7 @@ std::string SerializeMind(const Mind& mind) {
         }
     }
     for (const ListSection& s : kLists) {
-        for (const std::string& e : mind.List(s.kind)) {
+        for (std::string_view e : mind.List(s.kind)) {
             AppendLine(out, s.tag);
             AppendLine(out, e);
         }

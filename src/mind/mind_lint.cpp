@@ -197,8 +197,8 @@ MindStats ComputeStats(const MindFileMap& map) {
 
 std::vector<LintIssue> LintMindContent(std::string_view content) {
     const MindFileMap map = MapMindContent(content, true);
-    const StringList& questions = map.mind.questions();
-    const StringList& ignored = map.mind.ignored();
+    const TextList& questions = map.mind.questions();
+    const TextList& ignored = map.mind.ignored();
     std::vector<LintIssue> issues;
     auto error = [&](int line, std::string msg) { issues.push_back({line, true, std::move(msg)}); };
     auto warn = [&](int line, std::string msg) { issues.push_back({line, false, std::move(msg)}); };

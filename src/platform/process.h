@@ -16,13 +16,18 @@ namespace tn3 {
 // system does not say.
 std::filesystem::path ExecutableDir();
 
+// Whether this process may create files in the folder (POSIX: write and
+// search permission; Windows: a file can be made there).
+bool IsWritableFolder(const std::filesystem::path& dir);
+
 // The command-line arguments after the program name, as UTF-8. On Windows
 // they are taken from the wide command line (the narrow argv has lost every
 // character outside the code page); elsewhere argv is UTF-8 already.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // Makes standard output and error carry the bytes as written: on Windows they
-// would otherwise turn every "\n" into CR LF. Nothing to do elsewhere.
+// would otherwise turn every "\n" into CR LF, and a console would show the
+// UTF-8 in its own code page. Nothing to do elsewhere.
 void UseBinaryStandardOutput();
 
 }  // namespace tn3

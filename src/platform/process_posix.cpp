@@ -1,4 +1,6 @@
 // The running program on Linux: /proc/self/exe names the executable.
+#include <unistd.h>
+
 #include <system_error>
 
 #include "platform/process.h"
@@ -11,6 +13,10 @@ std::filesystem::path ExecutableDir() {
     if (ec)
         return std::filesystem::current_path(ec);
     return exe.parent_path();
+}
+
+bool IsWritableFolder(const std::filesystem::path& dir) {
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

@@ -31,6 +31,19 @@ std::filesystem::path ExecutableDir() {
     }
 }
 
+bool IsWritableFolder(const std::filesystem::path& dir) {
+    // Folder permissions are ACLs; the one sure answer is to make a file.
+    // It is created hidden and goes when its handle is closed.
+    const std::filesystem::path probe =
+        dir / (L"tn3-write-probe-" + std::to_wstring(::GetCurrentProcessId()));
+    const HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(h);
+    return true;
+}
+
 std::vector<std::string> Utf8Arguments(int, char**) {
     std::vector<std::string> args;
     int count = 0;
@@ -48,6 +61,7 @@ void UseBinaryStandardOutput() {
     std::fflush(stderr);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);  // fails harmlessly without a console
 }
 
 }  // namespace tn3

@@ -36,6 +36,11 @@ inline constexpr IntKey kSpecWords{"Search", "SpecWords", 1};
 inline constexpr IntKey kEscapes{"Search", "Escapes", 1};
 inline constexpr IntKey kInitials{"Search", "Initials", 1};
 inline constexpr StringKey kNotClear{"Search", "NotClear", "Не понял."};
+// The retries before the escapes: wrong keyboard layout and transliteration,
+// word forms, typos.
+inline constexpr IntKey kFixLayout{"Search", "FixLayout", 1};
+inline constexpr IntKey kMorphology{"Search", "Morphology", 1};
+inline constexpr IntKey kSpelling{"Search", "Spelling", 1};
 // [Training]
 inline constexpr IntKey kTrainingOn{"Training", "On", 1};
 inline constexpr IntKey kUseNow{"Training", "UseNow", 1};
@@ -51,6 +56,7 @@ inline constexpr IntKey kSelfTalk{"Dialog", "SelfTalk", 0};
 inline constexpr StringKey kMindFile{"Basic", "MindFile", "mind.dat"};
 inline constexpr StringKey kChatLogFile{"Basic", "ChatLogFile", "dialogs.txt"};
 inline constexpr IntKey kDupCheck{"Basic", "DupCheck", 1};
+inline constexpr StringKey kMail{"Basic", "Mail", ""};  // the mail command's address
 // [Memory]
 inline constexpr IntKey kTimerSpan{"Memory", "TimerSpan", 5000};
 inline constexpr IntKey kThoughtsFreq{"Memory", "ThoughtsFreq", 6};

@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,41 @@ namespace tn3 {
 namespace {
 
 constexpr std::size_t kMaxValueLength = 4095;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The text of a settings file is Windows-1251, as the Windows profile
+// functions write it, or UTF-8 as a Linux editor saves it: with a byte order
+// mark, or without one when the file is well-formed UTF-8 holding non-ASCII
+// bytes (Windows-1251 Cyrillic is practically never well-formed UTF-8).
+// Callers always get and give Windows-1251; a UTF-8 file stays UTF-8.
+enum class Encoding { kCp1251, kUtf8 };
+
+// Eight bytes at a step: the file is scanned at every call, and may be large.
+bool HasNonAscii(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return true;
+    }
+    for (; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+Encoding DetectEncoding(std::string_view content) {
+    if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        return Encoding::kUtf8;
+    return HasNonAscii(content) && IsValidUtf8(content) ? Encoding::kUtf8 : Encoding::kCp1251;
+}
+
+// Text of the caller (Windows-1251) in the file's encoding.
+std::string ToFile(std::string_view cp1251, Encoding enc) {
+    return enc == Encoding::kUtf8 ? Cp1251ToUtf8(cp1251) : std::string(cp1251);
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -110,12 +146,21 @@ struct Location {
     LineSpan last_line{};       // the section's last non-blank line (its header at least)
 };
 
-Location Locate(std::string_view content, std::string_view section, std::string_view key) {
+// A name as the file spells it against a wanted Windows-1251 name.
+bool NameMatches(std::string_view inFile, std::string_view wanted, Encoding enc) {
+    if (enc == Encoding::kUtf8)
+        return SameName(Utf8ToCp1251(inFile), wanted);
+    return SameName(inFile, wanted);
+}
+
+// section and key are Windows-1251; the content is in the given encoding.
+Location Locate(std::string_view content, std::string_view section, std::string_view key,
+                Encoding enc) {
     Location loc;
     std::size_t pos = 0;
     // A UTF-8 byte order mark left by an editor does not hide the first line.
-    if (content.substr(0, 3) == "\xEF\xBB\xBF")
-        pos = 3;
+    if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        pos = kUtf8Bom.size();
     bool in_section = false;
     while (pos < content.size()) {
         const LineSpan line = LineAt(content, pos);
@@ -124,7 +169,7 @@ Location Locate(std::string_view content, std::string_view section, std::string_
         if (p.kind == LineKind::kSection) {
             if (in_section)
                 break;  // the first section of that name has ended
-            if (SameName(p.name, section)) {
+            if (NameMatches(p.name, section, enc)) {
                 in_section = true;
                 loc.section_found = true;
                 loc.last_line = line;
@@ -133,7 +178,7 @@ Location Locate(std::string_view content, std::string_view section, std::string_
         }
         if (!in_section)
             continue;
-        if (p.kind == LineKind::kKey && SameName(p.name, key)) {
+        if (p.kind == LineKind::kKey && NameMatches(p.name, key, enc)) {
             loc.key_found = true;
             loc.key_line = line;
             loc.key_name = p.name;
@@ -146,18 +191,25 @@ Location Locate(std::string_view content, std::string_view section, std::string_
     return loc;
 }
 
-// The value as read: one pair of matching quotes removed, cut at a NUL (the
-// text is a C string for the platform), at most 4095 characters.
-std::string ReadValue(std::string_view raw) {
+// The value as read, in Windows-1251: one pair of matching quotes removed,
+// cut at a NUL (the text is a C string for the platform), at most 4095
+// characters.
+std::string ReadValue(std::string_view raw, Encoding enc) {
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') &&
         raw.back() == raw.front()) {
         raw = raw.substr(1, raw.size() - 2);
     }
     raw = raw.substr(0, raw.find('\0'));
-    return std::string(raw.substr(0, kMaxValueLength));
+    if (enc == Encoding::kCp1251)
+        return std::string(raw.substr(0, kMaxValueLength));
+    // A character takes at most four bytes of UTF-8 and one of Windows-1251.
+    std::string value = Utf8ToCp1251(raw.substr(0, 4 * kMaxValueLength));
+    if (value.size() > kMaxValueLength)
+        value.resize(kMaxValueLength);
+    return value;
 }
 
-// Optional blanks, optional "-", decimal digits up to the first other
+// Optional blanks, an optional sign, decimal digits up to the first other
 // character; no digits gives 0. A number too large for int is held at the
 // nearest limit.
 int ParseInt(std::string_view s) {
@@ -165,8 +217,8 @@ int ParseInt(std::string_view s) {
     while (i < s.size() && IsBlank(s[i]))
         ++i;
     bool negative = false;
-    if (i < s.size() && s[i] == '-') {
-        negative = true;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
         ++i;
     }
     long long magnitude = 0;
@@ -200,9 +252,10 @@ std::string SettingsStore::GetProfileString(std::string_view section, std::strin
                                             std::string_view def) const {
     std::string content;
     if (env_->ReadFile(file_, &content)) {
-        const Location loc = Locate(content, Trim(section), Trim(key));
+        const Encoding enc = DetectEncoding(content);
+        const Location loc = Locate(content, Trim(section), Trim(key), enc);
         if (loc.key_found)
-            return ReadValue(loc.value);
+            return ReadValue(loc.value, enc);
     }
     return std::string(def.substr(0, kMaxValueLength));
 }
@@ -211,10 +264,11 @@ int SettingsStore::GetProfileInt(std::string_view section, std::string_view key,
     std::string content;
     if (!env_->ReadFile(file_, &content))
         return def;
-    const Location loc = Locate(content, Trim(section), Trim(key));
+    const Encoding enc = DetectEncoding(content);
+    const Location loc = Locate(content, Trim(section), Trim(key), enc);
     if (!loc.key_found)
         return def;
-    const std::string value = ReadValue(loc.value);
+    const std::string value = ReadValue(loc.value, enc);
     return value.empty() ? def : ParseInt(value);
 }
 
@@ -237,15 +291,20 @@ bool SettingsStore::WriteProfileString(std::string_view section, std::string_vie
         content.clear();
     }
     const std::string_view old(content);
-    const Location loc = Locate(old, section, key);
+    const Encoding enc = DetectEncoding(old);
+    const Location loc = Locate(old, section, key, enc);
+    // What is written goes in the file's own encoding; every other byte stays.
+    const std::string sectionOut = ToFile(section, enc);
+    const std::string keyOut = ToFile(key, enc);
+    const std::string valueOut = ToFile(value, enc);
 
     std::string updated;
-    updated.reserve(old.size() + section.size() + key.size() + value.size() + 8);
+    updated.reserve(old.size() + sectionOut.size() + keyOut.size() + valueOut.size() + 8);
     if (loc.key_found) {
         // Replace the key's line in place; the file's spelling of the name and
         // the line's own line end stay.
         updated.append(old.substr(0, loc.key_line.begin));
-        updated.append(loc.key_name).append("=").append(value);
+        updated.append(loc.key_name).append("=").append(valueOut);
         updated.append(old.substr(loc.key_line.end));
     } else if (loc.section_found) {
         // Add the key after the last non-blank line of its section, with that
@@ -257,7 +316,7 @@ bool SettingsStore::WriteProfileString(std::string_view section, std::string_vie
         updated.append(old.substr(0, after.next));
         if (!after.terminated())
             updated.append(eol);
-        updated.append(key).append("=").append(value).append(eol);
+        updated.append(keyOut).append("=").append(valueOut).append(eol);
         updated.append(old.substr(after.next));
     } else {
         // Add the section at the end of the file, after a blank line.
@@ -269,8 +328,8 @@ bool SettingsStore::WriteProfileString(std::string_view section, std::string_vie
             if (!LastLineBlank(old))
                 updated.append("\r\n");
         }
-        updated.append("[").append(section).append("]\r\n");
-        updated.append(key).append("=").append(value).append("\r\n");
+        updated.append("[").append(sectionOut).append("]\r\n");
+        updated.append(keyOut).append("=").append(valueOut).append("\r\n");
     }
 
     if (updated == old && env_->FileExists(file_))

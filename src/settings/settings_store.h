@@ -9,8 +9,11 @@
 // - A line that is neither "[section]" nor holds "=" is ignored but kept on writing;
 //   a section name runs to the last "]" of its line; CR LF, LF and a lone CR end lines.
 // - GetProfileInt: default when file, section or key is absent or the value is
-//   empty; else optional blanks, optional "-", decimal digits up to the first
-//   other character; no digits gives 0.
+//   empty; else optional blanks, optional "-" or "+", decimal digits up to the
+//   first other character; no digits gives 0.
+// - The file is Windows-1251, or UTF-8 when it starts with a UTF-8 byte order
+//   mark or is well-formed UTF-8 holding non-ASCII bytes. Callers always see
+//   Windows-1251; a write keeps the file in the encoding it was read in.
 // - A write replaces the key's line in place, or adds the key at the end of its
 //   section, or adds the section at the end of the file; every other line
 //   survives; the file is created by the first write and replaced atomically.

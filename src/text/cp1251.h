@@ -25,6 +25,8 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // becomes "?"; an ill-formed UTF-8 sequence becomes one "?" per bad byte.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// True when the text is well-formed UTF-8 (ASCII alone included).
+bool IsValidUtf8(std::string_view text);
 // Converts a line the user typed (terminal, input field) to Windows-1251.
 // Common emoji smileys become their text smileys ("🙂" -> ":)", "😀" -> ":D",
 // "😢" -> ":(", ...); any other character without a Windows-1251 byte, and

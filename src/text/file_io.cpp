@@ -205,9 +205,9 @@ bool AppendRecord(Env& env, const std::filesystem::path& path, std::string_view 
         if (env.ReadRegularFile(path, oldSize - 1, 1, /*whole=*/false, &last) != ReadResult::kOk)
             return false;
         if (last == "\r")
-            data = "\n";  // the line end was cut after its CR
+            data.push_back('\n');  // the line end was cut after its CR
         else if (last != "\n")
-            data = "\r\n";
+            data.append("\r\n", 2);
     }
     data.append(record);
     if (WriteWhole(env.NewAppendableFile(path), data))

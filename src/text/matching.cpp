@@ -7,7 +7,10 @@
 
 namespace tn3 {
 
-int FindExact(std::string_view text, const StringList& array) {
+namespace {
+
+template <class List>
+int FindExactIn(std::string_view text, const List& array) {
     for (std::size_t i = 0; i < array.size(); ++i) {
         if (array[i] == text)
             return static_cast<int>(i);
@@ -15,8 +18,9 @@ int FindExact(std::string_view text, const StringList& array) {
     return -1;
 }
 
-int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
-             const StringList& answers) {
+template <class List>
+int FindPairIn(std::string_view cue, std::string_view answer, const List& cues,
+               const List& answers) {
     // Scan every position and keep the last hit: a pair stored twice gives the later one.
     int found = -1;
     const std::size_t n = std::min(cues.size(), answers.size());
@@ -25,6 +29,48 @@ int FindPair(std::string_view cue, std::string_view answer, const StringList& cu
             found = static_cast<int>(k);
     }
     return found;
+}
+
+template <class List>
+int SplitWordsWith(std::string_view text, StringList& words, const List& questions) {
+    const std::string lower = LowerCp1251(text);
+    std::vector<std::string_view> mine;
+    CutWords(lower, mine);
+    for (std::string_view w : mine)
+        words.emplace_back(w);
+    // The kind is decided on the words of this text only.
+    return SentenceKind(lower, mine,
+                        [&](std::string_view w) { return FindExactIn(w, questions) != -1; });
+}
+
+template <class List>
+void SplitIgnoredBy(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                    const List& ignored) {
+    for (const auto& word : words) {
+        if (FindExactIn(word, ignored) != -1) {
+            ignoredWords.push_back(word);
+        } else {
+            mainWords.push_back(word);
+        }
+    }
+}
+
+}  // namespace
+
+int FindExact(std::string_view text, const StringList& array) {
+    return FindExactIn(text, array);
+}
+int FindExactText(std::string_view text, const TextList& array) {
+    return FindExactIn(text, array);
+}
+
+int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
+             const StringList& answers) {
+    return FindPairIn(cue, answer, cues, answers);
+}
+int FindPairText(std::string_view cue, std::string_view answer, const TextList& cues,
+                 const TextList& answers) {
+    return FindPairIn(cue, answer, cues, answers);
 }
 
 int SplitSentences(std::string_view text, StringList& sentences) {
@@ -57,9 +103,7 @@ bool IsWordChar(char c) {
            b == 0xA8 || b == 0xB8;
 }
 
-int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
-    const std::string lower = LowerCp1251(text);
-    const std::size_t first_new = words.size();
+void CutWords(std::string_view lower, std::vector<std::string_view>& words) {
     std::size_t start = 0;  // beginning of the current word in lower
     for (std::size_t i = 0; i < lower.size(); ++i) {
         if (IsWordChar(lower[i]))
@@ -69,23 +113,16 @@ int SplitWords(std::string_view text, StringList& words, const StringList& quest
         const std::size_t len = i - start;
         const bool lone_mark = len == 1 && (lower[start] == '-' || lower[start] == '\'');
         if (len > 0 && !lone_mark)
-            words.emplace_back(lower, start, len);
+            words.push_back(lower.substr(start, len));
         start = i + 1;
     }
+}
 
-    // The kind is decided on the words of this text only (callers pass empty
-    // lists, so this is also every word of the list).
-    const auto mine_begin = words.begin() + static_cast<std::ptrdiff_t>(first_new);
-    int kind = 1;
-    if (!lower.empty() && lower.back() == '?') {
-        const bool has_question_word = std::any_of(
-            mine_begin, words.end(), [&](const auto& w) { return FindExact(w, questions) != -1; });
-        kind = has_question_word ? 3 : 2;
-    }
-    static const std::string& kNot = Cp("не");
-    if (std::find(mine_begin, words.end(), kNot) != words.end())
-        kind = -kind;
-    return kind;
+int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
+    return SplitWordsWith(text, words, questions);
+}
+int SplitWords(std::string_view text, StringList& words, const TextList& questions) {
+    return SplitWordsWith(text, words, questions);
 }
 
 bool ContainsAll(const StringList& a, const StringList& b) {
@@ -103,13 +140,11 @@ int CountCommon(const StringList& a, const StringList& b) {
 
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
                   const StringList& ignored) {
-    for (const auto& word : words) {
-        if (FindExact(word, ignored) != -1) {
-            ignoredWords.push_back(word);
-        } else {
-            mainWords.push_back(word);
-        }
-    }
+    SplitIgnoredBy(words, mainWords, ignoredWords, ignored);
+}
+void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                  const TextList& ignored) {
+    SplitIgnoredBy(words, mainWords, ignoredWords, ignored);
 }
 
 }  // namespace tn3

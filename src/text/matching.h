@@ -6,9 +6,12 @@
 // before adding to it. None can fail: empty input gives empty results.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/text_list.h"
 
 namespace tn3 {
 
@@ -16,11 +19,23 @@ using StringList = std::vector<std::string>;
 
 // Position of the first element equal to text, or -1 (always -1 for an empty list).
 int FindExact(std::string_view text, const StringList& array);
+// The same on a TextList (a template, so that a braced list still means a StringList).
+int FindExactText(std::string_view text, const TextList& array);
+template <std::same_as<TextList> List>
+int FindExact(std::string_view text, const List& array) {
+    return FindExactText(text, array);
+}
 
 // Last position k with cues[k] == cue and answers[k] == answer, or -1. Scans
 // every position below the size of cues (positions past answers' end never match).
 int FindPair(std::string_view cue, std::string_view answer, const StringList& cues,
              const StringList& answers);
+int FindPairText(std::string_view cue, std::string_view answer, const TextList& cues,
+                 const TextList& answers);
+template <std::same_as<TextList> List>
+int FindPair(std::string_view cue, std::string_view answer, const List& cues, const List& answers) {
+    return FindPairText(cue, answer, cues, answers);
+}
 
 // Cuts text into sentences, each ending with its mark ".", "?" or "!", with
 // leading blanks (0x20) removed, at least two characters long; inserted at the
@@ -38,6 +53,33 @@ bool IsWordChar(char c);
 // at the end, 2 question, 3 question with a word of `questions`; negated when
 // "не" is among the words.
 int SplitWords(std::string_view text, StringList& words, const StringList& questions);
+int SplitWords(std::string_view text, StringList& words, const TextList& questions);
+
+// The two steps of SplitWords on text already lower-cased: CutWords appends
+// views into `lower` of its words; SentenceKind gives the kind of those words,
+// with isQuestion telling whether a word is a question word.
+void CutWords(std::string_view lower, std::vector<std::string_view>& words);
+template <class IsQuestion>
+int SentenceKind(std::string_view lower, const std::vector<std::string_view>& words,
+                 IsQuestion isQuestion) {
+    int kind = 1;
+    if (!lower.empty() && lower.back() == '?') {
+        kind = 2;
+        for (std::string_view w : words) {
+            if (isQuestion(w)) {
+                kind = 3;
+                break;
+            }
+        }
+    }
+    for (std::string_view w : words) {
+        // "не" in Windows-1251
+        if (w.size() == 2 && w[0] == '\xED' && w[1] == '\xE5') {
+            return -kind;
+        }
+    }
+    return kind;
+}
 
 // True when every element of a occurs in b (true for an empty a).
 bool ContainsAll(const StringList& a, const StringList& b);
@@ -49,5 +91,7 @@ int CountCommon(const StringList& a, const StringList& b);
 // otherwise to mainWords.
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
                   const StringList& ignored);
+void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
+                  const TextList& ignored);
 
 }  // namespace tn3

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "conversation/keyboard_layout.h"
+#include "text/keyboard_layout.h"
 #include "text/cp1251.h"
 
 namespace tn3 {

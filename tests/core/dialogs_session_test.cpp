@@ -31,14 +31,16 @@ std::string Cp1251Lines(const std::vector<std::string>& utf8) {
     return out;
 }
 
-std::vector<std::string> Utf8(const StringList& cp) {
+template <class List>
+std::vector<std::string> Utf8(const List& cp) {
     std::vector<std::string> out;
     for (const auto& s : cp)
         out.push_back(Cp1251ToUtf8(s));
     return out;
 }
 
-std::size_t Count(const StringList& list, const std::string& utf8) {
+template <class List>
+std::size_t Count(const List& list, const std::string& utf8) {
     return std::count(list.begin(), list.end(), Utf8ToCp1251(utf8));
 }
 
@@ -654,8 +656,8 @@ TEST_F(DialogsSession, ImportTakesOpeningLinesAndPairsOnce) {
     EXPECT_EQ(shell.file_choices[0].default_ext, "txt");
     EXPECT_EQ(Cp1251ToUtf8(shell.file_choices[0].filter),
               "Файлы диалогов Colloquixа (*.txt)|*.txt||");
-    const StringList cues = s->mind().cues();
-    const StringList answers = s->mind().answers();
+    const StringList cues = s->mind().cues().ToStrings();
+    const StringList answers = s->mind().answers().ToStrings();
     s->OnImportDialogs();  // the same file again adds nothing
     EXPECT_EQ(s->mind().cues(), cues);
     EXPECT_EQ(s->mind().answers(), answers);

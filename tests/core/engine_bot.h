@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/explain.h"
 #include "engine/strategies.h"
 #include "mind/mind.h"
 #include "mind/mind_file.h"
@@ -54,5 +55,18 @@ struct Bot {
         trainAnswers.push_back(U(answer));
     }
 };
+
+// The explanation of an answer as UTF-8 text, one line each, with records
+// named by their position ("at 3").
+inline std::string ExplainedAt(const Mind& mind, const std::string& line,
+                               const CascadeResult& result) {
+    ExplainInput in{mind, line, result, 2, nullptr, {}};
+    in.locate = [](Strategy, int position) { return "at " + std::to_string(position); };
+    std::string text;
+    for (const std::string& l : ExplainAnswer(in)) {
+        text += Cp1251ToUtf8(l) + "\n";
+    }
+    return text;
+}
 
 }  // namespace tn3::testing

@@ -53,12 +53,7 @@ TEST_P(ExplainCases, NamesTheRecordAndTheWords) {
     const std::string line = U(c.line);
     const CascadeResult r = RunCascade(bot.ctx, settings, line);
     EXPECT_STREQ(StrategyName(r.strategy), c.strategy);
-    ExplainInput in{bot.mind, line, r, 2, nullptr, {}};
-    in.locate = [](Strategy, int position) { return "at " + std::to_string(position); };
-    std::string text;
-    for (const std::string& l : ExplainAnswer(in)) {
-        text += Cp1251ToUtf8(l) + "\n";
-    }
+    const std::string text = testing::ExplainedAt(bot.mind, line, r);
     for (const char* s : c.snippets) {
         EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
     }

@@ -14,6 +14,7 @@
 #include "scratch_dir.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
+#include "text/lines.h"
 
 namespace tn3 {
 namespace {
@@ -191,9 +192,24 @@ TEST(DefaultMind, IsCleanAndLarge) {
     }
     EXPECT_EQ(bareLf, 0u);
     // No command thought that opens programs or plays sounds.
-    for (const std::string& t : map.mind.thoughts()) {
+    for (std::string_view t : map.mind.thoughts()) {
         EXPECT_TRUE(t.rfind("#OPEN", 0) != 0 && t.rfind("#PLAY", 0) != 0) << Cp1251ToUtf8(t);
     }
+}
+
+// The mind file is edited as UTF-8 in data/mind.txt and written by
+// scripts/build-mind.sh; a mind.dat edited by hand, or a source edited without
+// running the script, would ship a knowledge base other than the reviewed one.
+TEST(DefaultMind, IsWrittenFromItsUtf8Source) {
+    std::string source;
+    ASSERT_TRUE(Env::Default().ReadFile(std::filesystem::path(TN3_DATA_DIR) / "mind.txt", &source));
+    std::string expected;
+    for (const std::string& line : SplitLines(source)) {
+        expected += Utf8ToCp1251(line) + "\r\n";
+    }
+    const std::string actual = ReadDataMind();
+    EXPECT_TRUE(actual == expected)
+        << "data/mind.dat differs from data/mind.txt: run scripts/build-mind.sh";
 }
 
 #ifdef TN3_BIN_DIR

@@ -61,11 +61,11 @@ Placement PlaceOf(const Mind& m) {
     for (auto [name, kind] : pairs) {
         for (std::size_t k = 0; k < m.Cues(kind).size(); ++k) {
             EXPECT_EQ(m.Answers(kind)[k], "ANSWER");
-            found.push_back({name, m.Cues(kind)[k]});
+            found.push_back({name, std::string(m.Cues(kind)[k])});
         }
     }
     for (auto [name, kind] : lists) {
-        for (const std::string& e : m.List(kind)) {
+        for (std::string_view e : m.List(kind)) {
             EXPECT_EQ(e, "ANSWER");
             found.push_back({name, ""});
         }
@@ -260,7 +260,8 @@ TEST(MindSave, ThreeSavesCycleTheOrderOfFive) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 5; ++i) {
         lines.push_back(std::to_string(i) + ".");
-        lines.push_back("a" + std::to_string(i));
+        // Appended, not "a" + ...: GCC 12 at -O2 warns wrongly (-Wrestrict) on that.
+        lines.push_back(std::string("a").append(std::to_string(i)));
     }
     WriteBytes(file, Crlf(lines));
     const char* orders[] = {"42531", "32154", "52413"};
@@ -271,7 +272,7 @@ TEST(MindSave, ThreeSavesCycleTheOrderOfFive) {
         std::vector<std::string> want;
         for (const char* d = order; *d; ++d) {
             want.push_back(std::string(1, *d) + ".");
-            want.push_back("a" + std::string(1, *d));
+            want.push_back(std::string("a").append(1, *d));
         }
         EXPECT_EQ(ReadBytes(file), Crlf(want)) << order;
     }

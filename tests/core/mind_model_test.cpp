@@ -195,5 +195,54 @@ TEST(MindStir, ThreeStirsOfFiveAndPairsStayTogether) {
     EXPECT_EQ(mind.sentenceIndex(), (StringList{"keep 0."}));  // never stirred
 }
 
+// The arrays are views of text the Mind keeps: the caller's strings may go
+// away, a copy of the Mind owns its own text, and ClearMind on one Mind leaves
+// another's text alone.
+TEST(MindTexts, OutliveTheCallersStringsAndBelongToEachCopy) {
+    Mind mind;
+    {
+        std::string cue = "a long cue that does not fit in a small string.";
+        std::string answer = "an answer that is long enough to live on the heap";
+        mind.AppendPair(PairKind::Plain, cue, answer);
+        mind.AddIndexEntries(cue, 0);
+        std::string element = "an element of a list, long enough for the heap";
+        mind.AppendToList(ListKind::Thoughts, element);
+        cue.assign(cue.size(), 'x');  // the caller reuses its strings
+        answer.assign(answer.size(), 'y');
+        element.assign(element.size(), 'z');
+    }
+    // Learning many more texts (new blocks of the arena) moves none of the first.
+    for (int i = 0; i < 5000; ++i) {
+        mind.AppendPairIfNew(PairKind::Round, "cue " + std::to_string(i), "answer");
+    }
+    Mind copy = mind;
+    mind.ClearMind();
+    EXPECT_EQ(copy.cues(), (StringList{"a long cue that does not fit in a small string."}));
+    EXPECT_EQ(copy.answers(), (StringList{"an answer that is long enough to live on the heap"}));
+    EXPECT_EQ(copy.thoughts(), (StringList{"an element of a list, long enough for the heap"}));
+    EXPECT_EQ(copy.sentenceIndex(),
+              (StringList{"a long cue that does not fit in a small string 0."}));
+    ASSERT_EQ(copy.roundCues().size(), 5000u);
+    EXPECT_EQ(copy.roundCues()[4999], "cue 4999");
+    EXPECT_EQ(copy.FindPair(PairKind::Round, "cue 17", "answer"), 17);
+    EXPECT_TRUE(mind.cues().empty());
+    EXPECT_EQ(mind.RecordCount(), 0u);
+}
+
+// A pair appended from the Mind's own views (as a correction copies a known
+// answer) is kept right even though the views point into the Mind.
+TEST(MindTexts, AppendingTheMindsOwnViewsKeepsTheText) {
+    Mind mind;
+    mind.AppendPair(PairKind::Plain, "question?", "answer.");
+    for (int i = 0; i < 3; ++i) {
+        mind.AppendPair(PairKind::Square, mind.cues()[0], mind.answers()[0]);
+        EXPECT_FALSE(
+            mind.AppendPairIfNew(PairKind::Square, mind.squareCues()[0], mind.squareAnswers()[0]));
+    }
+    EXPECT_EQ(mind.squareCues(), (StringList{"question?", "question?", "question?"}));
+    mind.Stir();
+    EXPECT_EQ(mind.squareAnswers(), (StringList{"answer.", "answer.", "answer."}));
+}
+
 }  // namespace
 }  // namespace tn3

@@ -70,10 +70,11 @@ class SessionFixture : public ::testing::Test {
             out.push_back(U(l.text));
         return out;
     }
-    std::vector<std::string> Utf8(const StringList& list) const {
+    template <class List>
+    std::vector<std::string> Utf8(const List& list) const {
         std::vector<std::string> out;
         for (const auto& s : list)
-            out.push_back(U(s));
+            out.push_back(U(std::string(s)));
         return out;
     }
     std::vector<std::string> BoxTexts() const {

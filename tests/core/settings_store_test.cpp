@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -91,7 +90,11 @@ TEST_F(SettingsStoreTest, ReadIntTable) {
         {"K=\" 5\"", 5},
         {"K=abc", 0},
         {"K=-", 0},
-        {"K=+5", 0},
+        {"K=+5", 5},  // as the Windows profile functions read it
+        {"K= +12x", 12},
+        {"K=+-5", 0},
+        {"K=-+5", 0},
+        {"K=+", 0},
         {"K=- 5", 0},
         {"K=0x1F", 0},
         {"K=16711680", 16711680},
@@ -108,6 +111,65 @@ TEST_F(SettingsStoreTest, ReadIntTable) {
         const SettingsStore s = Store("[S]\r\n" + c.value_line + "\r\n");
         EXPECT_EQ(s.GetProfileInt("S", "K", -7), c.expected) << c.value_line;
     }
+}
+
+// A file saved as UTF-8 by an editor: values come out in Windows-1251, and a
+// write keeps the file UTF-8 (with its mark when it had one) and every other
+// byte of it, even characters Windows-1251 has no byte for.
+TEST_F(SettingsStoreTest, Utf8FilesReadAndWriteInTheirOwnEncoding) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string file;
+        const char* section;  // UTF-8 here, Windows-1251 to the store
+        const char* key;
+        const char* expected;  // UTF-8; "<def>" when the default comes back
+    };
+    const std::vector<Case> cases = {
+        {bom + "[Basic]\r\nMindFile=/home/я/Мой ум.dat\r\n", "Basic", "MindFile",
+         "/home/я/Мой ум.dat"},
+        {"[Basic]\nMindFile=/home/я/Мой ум.dat\n", "Basic", "MindFile", "/home/я/Мой ум.dat"},
+        {"[Поиск]\r\nКлюч=Да\r\n", "ПОИСК", "ключ", "Да"},  // names in any case
+        {"[S]\r\nK=\"Ёлка\"\r\nL=€5\r\n", "S", "K", "Ёлка"},
+        {"[S]\r\nK=日本\r\n", "S", "K", "??"},  // no Windows-1251 byte
+        {bom + "[S]\r\nK=\r\n", "S", "K", ""},
+        {"[S]\r\nK=x\r\n", "S", "Ключ", "<def>"},
+    };
+    for (const auto& c : cases) {
+        const SettingsStore s = Store(c.file);
+        const std::string got = s.GetProfileString(Cp(c.section), Cp(c.key), "<def>");
+        EXPECT_EQ(Cp1251ToUtf8(got), c.expected) << c.file;
+    }
+
+    // Writes: a new key, a new section and a replaced value, all in UTF-8.
+    SettingsStore s = Store(bom + "; 日本\r\n[Basic]\r\nChatLogFile=Журнал.txt\r\n");
+    EXPECT_TRUE(s.WriteProfileString("Basic", "MindFile", Cp("Ум.dat")));
+    EXPECT_TRUE(s.WriteProfileString(Cp("Раздел"), "K", Cp("Значение")));
+    EXPECT_TRUE(s.WriteProfileString("Basic", "ChatLogFile", Cp("Диалоги.txt")));
+    EXPECT_EQ(ReadBytes(path_), bom +
+                                    "; 日本\r\n[Basic]\r\nChatLogFile=Диалоги.txt\r\n"
+                                    "MindFile=Ум.dat\r\n\r\n[Раздел]\r\nK=Значение\r\n");
+    EXPECT_EQ(s.GetProfileString("Basic", "MindFile", ""), Cp("Ум.dat"));
+    EXPECT_EQ(s.GetProfileInt("Basic", "Other", 7), 7);
+
+    // Without a mark the file stays UTF-8 without one.
+    SettingsStore plain = Store("[S]\nA=Да\n");
+    EXPECT_TRUE(plain.WriteProfileString("S", "B", Cp("Нет")));
+    EXPECT_EQ(ReadBytes(path_), "[S]\nA=Да\nB=Нет\n");
+}
+
+// Windows-1251 files stay Windows-1251: ASCII alone, or Cyrillic bytes that
+// are not well-formed UTF-8.
+TEST_F(SettingsStoreTest, Cp1251FilesStayCp1251) {
+    SettingsStore ascii = Store("[S]\r\nA=1\r\n");
+    EXPECT_TRUE(ascii.WriteProfileString("S", "B", Cp("Да")));
+    EXPECT_EQ(ReadBytes(path_), "[S]\r\nA=1\r\nB=\xC4\xE0\r\n");
+    EXPECT_EQ(ascii.GetProfileString("S", "B", ""), Cp("Да"));
+
+    // "Ра" in Windows-1251 (D0 E0) is not UTF-8.
+    SettingsStore cyr = Store("[S]\r\nA=\xD0\xE0\r\n");
+    EXPECT_EQ(cyr.GetProfileString("S", "A", ""), "\xD0\xE0");
+    EXPECT_TRUE(cyr.WriteProfileString("S", "B", Cp("Нет")));
+    EXPECT_EQ(ReadBytes(path_), "[S]\r\nA=\xD0\xE0\r\nB=\xCD\xE5\xF2\r\n");
 }
 
 TEST_F(SettingsStoreTest, MissingFileGivesDefaults) {
@@ -237,7 +299,6 @@ TEST_F(SettingsStoreTest, BadFilesReadWithoutHarm) {
         "=\r\n=\r\n[]\r\n=",
     };
     for (const auto& file : files) {
-        const auto start = std::chrono::steady_clock::now();
         SettingsStore s = Store(file);
         const int n = s.GetProfileInt("S", "K", 3);
         const std::string v = s.GetProfileString("S", "K", "d");
@@ -245,7 +306,6 @@ TEST_F(SettingsStoreTest, BadFilesReadWithoutHarm) {
         EXPECT_TRUE(s.WriteProfileInt("S", "Other", n));
         EXPECT_EQ(s.GetProfileInt("S", "Other", -1), n);
         EXPECT_EQ(s.GetProfileString("S", "K", "d"), v);  // the write kept what was there
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
 }
 

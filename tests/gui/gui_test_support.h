@@ -100,10 +100,14 @@ class ScriptedAsker : public Asker {
   private:
     std::optional<QString> Next(const FileRequest& request) {
         fileRequests.push_back(request);
-        if (files.empty()) {
+        // No copy of an optional QString: GCC 12 at -O2 warns wrongly
+        // (-Wmaybe-uninitialized) on that.
+        if (files.empty() || !files.front()) {
+            if (!files.empty())
+                files.pop_front();
             return std::nullopt;
         }
-        auto answer = files.front();
+        const QString answer = *files.front();
         files.pop_front();
         return answer;
     }

@@ -76,7 +76,8 @@ class SettingsDlgTest : public QObject {
             {"Dialog", "Punctuation", "1"}, {"Dialog", "SelfTalk", "0"},
             {"Training", "On", "1"},        {"Training", "UseNow", "1"},
             {"Basic", "DupCheck", "1"},     {"Colors", "User", "0"},
-            {"Colors", "Bot", "16711680"},
+            {"Colors", "Bot", "16711680"},  {"Search", "FixLayout", "1"},
+            {"Search", "Morphology", "1"},  {"Search", "Spelling", "1"},
         };
         for (const auto& e : expected)
             QCOMPARE(Raw(s, e.section, e.key), std::string(e.value));
@@ -98,6 +99,24 @@ class SettingsDlgTest : public QObject {
         QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
         QCOMPARE(Find<QLineEdit>(&dlg, "mindFileEdit")->text(),
                  QString::fromStdString(chat.Path("mind.dat").string()));
+    }
+
+    void settingsRetrySwitchesShowAndWriteTheirKeys() {
+        Chat chat;
+        QVERIFY(chat.session->Start());
+        tn3::SettingsStore& s = chat.session->settings();
+        s.WriteProfileInt("Search", "FixLayout", 0);
+        s.WriteProfileInt("Search", "Morphology", 2);  // on only at exactly 1
+        CSettingsDlg dlg(*chat.session, nullptr);
+        QVERIFY(!Find<QCheckBox>(&dlg, "fixLayoutCheck")->isChecked());
+        QVERIFY(!Find<QCheckBox>(&dlg, "morphologyCheck")->isChecked());
+        QVERIFY(Find<QCheckBox>(&dlg, "spellingCheck")->isChecked());
+        Find<QCheckBox>(&dlg, "fixLayoutCheck")->setChecked(true);
+        Find<QCheckBox>(&dlg, "spellingCheck")->setChecked(false);
+        dlg.accept();
+        QCOMPARE(Raw(s, "Search", "FixLayout"), std::string("1"));
+        QCOMPARE(Raw(s, "Search", "Morphology"), std::string("0"));
+        QCOMPARE(Raw(s, "Search", "Spelling"), std::string("0"));
     }
 
     void settingsCancelWritesAndChangesNothing() {

@@ -4,7 +4,8 @@
 // the subdirectory "work", so the files a command names relative to the
 // current directory land apart from the program's own. Standard input comes
 // from a file; the run must leave nothing on standard error unless the test
-// takes what it printed there.
+// takes what it printed there. HOME is a folder of the scratch directory, so a
+// run that finds no files beside the program never touches the user's own folders.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "file_bytes.h"
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "text/file_io.h"
 
 namespace tn3::testing {
 
@@ -44,6 +46,9 @@ class ConsoleRun : public ::testing::Test {
         ProgramRun run{program, {}, work, dir / "in.txt", dir / "out.txt", dir / "err.txt"};
         if (pause)
             run.pause = std::chrono::milliseconds(static_cast<long>(std::stod(pause) * 1000));
+        run.env = {{"XDG_CONFIG_HOME", std::nullopt},
+                   {"XDG_DATA_HOME", std::nullopt},
+                   {"HOME", PathToUtf8(dir / "home")}};
         const int status = RunProgram(run);
         *out = ReadBytes(dir / "out.txt");
         fs::remove(dir / "in.txt");

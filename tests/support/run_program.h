@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,26 @@ struct ProgramRun {
     // With a pause, standard input is a pipe that stays open and silent that
     // long, then carries the file's bytes and ends.
     std::chrono::milliseconds pause{0};
+    // Changes to the environment the program inherits (UTF-8): a value sets
+    // the variable, nullopt removes it.
+    std::map<std::string, std::optional<std::string>> env{};
 };
+
+// The inherited environment ("NAME=VALUE" entries) with the run's changes made.
+inline std::vector<std::string> ChangedEnvironment(
+    const std::vector<std::string>& inherited,
+    const std::map<std::string, std::optional<std::string>>& changes) {
+    std::vector<std::string> result;
+    for (const std::string& entry : inherited) {
+        if (changes.count(entry.substr(0, entry.find('='))) == 0)
+            result.push_back(entry);
+    }
+    for (const auto& [name, value] : changes) {
+        if (value)
+            result.push_back(name + "=" + *value);
+    }
+    return result;
+}
 
 // The exit status of the program; -1 when it could not be started (or, on
 // POSIX systems, was ended by a signal).

@@ -11,6 +11,8 @@
 #include "run_program.h"
 #include "test_os.h"
 
+extern char** environ;
+
 namespace tn3::testing {
 
 long OwnProcessId() {
@@ -81,12 +83,20 @@ int RunProgram(const ProgramRun& run) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> inherited;
+    for (char** e = environ; *e != nullptr; ++e)
+        inherited.emplace_back(*e);
+    std::vector<std::string> env = ChangedEnvironment(inherited, run.env);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if ((!run.cwd.empty() && ::chdir(run.cwd.c_str()) != 0) || ::dup2(in, 0) < 0 ||
             ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
             ::_exit(127);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     for (int fd : {in, out, err}) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cwchar>
 #include <thread>
 
 #include "file_bytes.h"
@@ -133,10 +134,22 @@ int RunProgram(const ProgramRun& run) {
     si.hStdInput = in;
     si.hStdOutput = out;
     si.hStdError = err;
+    // The environment block: "NAME=VALUE" entries, each ended by a zero, and
+    // one zero more at the end.
+    std::vector<std::string> inherited;
+    if (wchar_t* block = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* e = block; *e != L'\0'; e += std::wcslen(e) + 1)
+            inherited.push_back(PathToUtf8(std::filesystem::path(e)));
+        ::FreeEnvironmentStringsW(block);
+    }
+    std::wstring environment;
+    for (const std::string& e : ChangedEnvironment(inherited, run.env))
+        environment += PathFromUtf8(e).wstring() + L'\0';
+    environment += L'\0';
     PROCESS_INFORMATION pi{};
-    const bool started =
-        ::CreateProcessW(run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         run.cwd.empty() ? nullptr : run.cwd.c_str(), &si, &pi);
+    const bool started = ::CreateProcessW(run.program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                          CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                          run.cwd.empty() ? nullptr : run.cwd.c_str(), &si, &pi);
     for (HANDLE h : {in, out, err}) {
         if (h != INVALID_HANDLE_VALUE)
             ::CloseHandle(h);

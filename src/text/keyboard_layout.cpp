@@ -1,4 +1,4 @@
-#include "conversation/keyboard_layout.h"
+#include "text/keyboard_layout.h"
 
 #include <array>
 

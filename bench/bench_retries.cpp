@@ -1,0 +1,101 @@
+// What the retries before the escapes cost a line, with the shipped knowledge
+// base (data/mind.dat) and default settings:
+//   - a line that a strategy answers as typed: the same with and without the
+//     retries (they never run for it);
+//   - a line that goes through every retry and still gets an escape line:
+//     the extra time over the same line without the retries (most of it is
+//     strategies 1 to 7 run again on each changed line).
+// The indexes and the spelling dictionary are built by a first call outside
+// the timing, as they are once per session.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTN3_BENCH=ON -DTN3_TESTS=OFF
+//   -DTN3_GUI=OFF cmake --build build-bench --target tn3_bench_retries -j2
+//   build-bench/bin/tn3_bench_retries
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/cascade.h"
+#include "engine/retries.h"
+#include "mind/mind.h"
+#include "mind/mind_file.h"
+#include "settings/settings_store.h"
+#include "text/cp1251.h"
+
+namespace tn3::bench {
+namespace {
+
+const Mind& ShippedMind() {
+    static const Mind* mind = [] {
+        auto* m = new Mind;
+        if (!LoadMind(*m, std::filesystem::path(TN3_DATA_DIR) / "mind.dat", true, Env::Default())) {
+            std::fprintf(stderr, "cannot load %s/mind.dat\n", TN3_DATA_DIR);
+            std::exit(1);
+        }
+        return m;
+    }();
+    return *mind;
+}
+
+// Lines by UTF-8 text: answered as typed, or by nothing but an escape line.
+const char* const kLines[] = {
+    "Привет!",                              // whole line
+    "Как у тебя сегодня дела?",             // word strategies
+    "Зюзябра кукумбер фываолдж прыгомыр.",  // Cyrillic: word forms, spelling
+    "Zzqx wwq xqzj.",        // Latin: layout, translit, both readings; nothing answers
+    "Qwzx vbnm pflr tkkh.",  // Latin: the same, then a spelling fix and its answer
+};
+
+void Cascade(benchmark::State& state, bool withRetries) {
+    const Mind& mind = ShippedMind();
+    const std::string line = Utf8ToCp1251(kLines[state.range(0)]);
+    // No settings file: every switch at its default.
+    const SettingsStore settings(std::filesystem::temp_directory_path() / "tn3-bench-none.ini");
+    StringList history;
+    const StringList none;
+    RetryState retries;
+    SearchContext ctx{mind, history, none, none, 2, withRetries ? &retries : nullptr};
+    CascadeResult first = RunCascade(ctx, settings, line);
+    state.SetLabel(
+        std::string(StrategyName(first.strategy)) +
+        (first.retry == Retry::None ? "" : std::string(", retry ") + RetryName(first.retry)));
+    for (auto _ : state) {
+        history.clear();
+        CascadeResult r = RunCascade(ctx, settings, line);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_CascadeWithoutRetries(benchmark::State& state) {
+    Cascade(state, false);
+}
+void BM_CascadeWithRetries(benchmark::State& state) {
+    Cascade(state, true);
+}
+
+BENCHMARK(BM_CascadeWithoutRetries)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CascadeWithRetries)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The first retry of a session: stem indexes, word list and dictionary built.
+void BM_FirstRetryOfASession(benchmark::State& state) {
+    const Mind& mind = ShippedMind();
+    const std::string line = Utf8ToCp1251(kLines[2]);
+    const SettingsStore settings(std::filesystem::temp_directory_path() / "tn3-bench-none.ini");
+    StringList history;
+    const StringList none;
+    for (auto _ : state) {
+        RetryState retries;
+        SearchContext ctx{mind, history, none, none, 2, &retries};
+        CascadeResult r = RunCascade(ctx, settings, line);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_FirstRetryOfASession)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace tn3::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,293 @@
+// The retries before the escapes: wrong keyboard layout, transliteration,
+// word forms and typos, their switches, and their indexes kept in step with
+// the knowledge base.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/cascade.h"
+#include "engine/explain.h"
+#include "engine/retries.h"
+#include "engine/spelling.h"
+#include "engine/stemmer.h"
+#include "engine_bot.h"
+#include "text/translit.h"
+
+namespace tn3::testing {
+namespace {
+
+// A small knowledge base: two ignored words, one escape line, plain, round
+// and brace pairs.
+Bot SmallBot() {
+    return Bot{
+        " <IGNORED>",
+        "ты",
+        " <IGNORED>",
+        "я",
+        " <ESCAPE>",
+        "Давай о другом.",
+        "Привет.",
+        "Здравствуй!",
+        "Как дела?",
+        "Хорошо.",
+        "Я люблю собак.",
+        "Собаки верные.",
+        "Где ты работаешь?",
+        "В офисе.",
+        " (погода?)",
+        "Дождь.",
+        " {я.}",
+        "А я нет.",
+    };
+}
+
+class EngineRetries : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tn3_engine_retries_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        bot_.ctx.retries = &state_;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void WriteIni(const std::string& content) const {
+        std::ofstream(dir_ / "tn3.ini", std::ios::binary | std::ios::trunc) << content;
+    }
+
+    // One turn of the cascade on a UTF-8 line (the closing mark already there).
+    CascadeResult Ask(const char* line) {
+        const SettingsStore settings(dir_ / "tn3.ini");
+        return RunCascade(bot_.ctx, settings, U(line));
+    }
+
+    std::filesystem::path dir_;
+    Bot bot_ = SmallBot();
+    RetryState state_;
+};
+
+TEST_F(EngineRetries, EachRetryRescuesItsKindOfLine) {
+    struct Case {
+        const char* line;
+        const char* answer;
+        Retry retry;
+        const char* changed;  // the line the retry answered
+    };
+    const Case cases[] = {
+        // Typed with the Latin layout on; a "?" typed there is "&".
+        {"Ghbdtn.", "Здравствуй!", Retry::Layout, "Привет."},
+        {"Rfr ltkf&.", "Хорошо.", Retry::Layout, "Как дела?"},
+        // Transliteration.
+        {"Privet.", "Здравствуй!", Retry::Translit, "Привет."},
+        {"kak dela?", "Хорошо.", Retry::Translit, "как дела?"},
+        {"Ya lyublyu sobak.", "Собаки верные.", Retry::Translit, "Я люблю собак."},
+        // Other forms of the cue's words.
+        {"Где вы работаете?", "В офисе.", Retry::WordForms, "Где вы работаете?"},
+        {"Что с погодой?", "Дождь.", Retry::WordForms, "Что с погодой?"},
+        // A typo: one letter wrong, one missing; a capital stays a capital.
+        {"Превет.", "Здравствуй!", Retry::Spelling, "Привет."},
+        {"Где вы работаеш?", "В офисе.", Retry::Spelling, "Где вы работаешь?"},
+        // A wrong layout and another word form at once.
+        {"Ult ds hf,jnftnt?", "В офисе.", Retry::WordForms, "Где вы работаете?"},
+    };
+    for (const Case& c : cases) {
+        bot_.history.clear();
+        const CascadeResult r = Ask(c.line);
+        EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
+        EXPECT_EQ(r.retry, c.retry) << c.line;
+        EXPECT_EQ(Cp1251ToUtf8(r.retryLine), c.changed) << c.line;
+    }
+}
+
+TEST_F(EngineRetries, LinesThatMatchAsTypedAreNotTouched) {
+    const CascadeResult r = Ask("Привет.");
+    EXPECT_EQ(Cp1251ToUtf8(r.reply), "Здравствуй!");
+    EXPECT_EQ(r.strategy, Strategy::Entires);
+    EXPECT_EQ(r.retry, Retry::None);
+    EXPECT_TRUE(r.retryLine.empty());
+    // A Latin line that some strategy answers as typed stays as typed.
+    Bot latin{" (ok)", "Хорошо, что ok.", " <ESCAPE>", "Давай о другом."};
+    latin.ctx.retries = &state_;
+    const SettingsStore settings(dir_ / "tn3.ini");
+    const CascadeResult l = RunCascade(latin.ctx, settings, "Ok ok.");
+    EXPECT_EQ(l.strategy, Strategy::KeyWords);
+    EXPECT_EQ(l.retry, Retry::None);
+}
+
+TEST_F(EngineRetries, SwitchesAtZeroLeaveTheOldBehaviour) {
+    const char* lines[] = {"Ghbdtn.",        "privet.", "Где вы работаете?",
+                           "Что с погодой?", "Превет.", "Где вы работаеш?"};
+    WriteIni("[Search]\nFixLayout=0\nMorphology=0\nSpelling=0\n");
+    for (const char* line : lines) {
+        bot_.history.clear();
+        const CascadeResult r = Ask(line);
+        EXPECT_EQ(Cp1251ToUtf8(r.reply), "Давай о другом.") << line;
+        EXPECT_EQ(r.strategy, Strategy::Escapes) << line;
+        EXPECT_EQ(r.retry, Retry::None) << line;
+    }
+    // Each switch alone: only its own retries stop (a switch is on only at exactly 1).
+    const struct {
+        const char* ini;
+        const char* line;
+        Retry expected;
+    } alone[] = {
+        {"[Search]\nFixLayout=2\n", "Ghbdtn.", Retry::None},
+        {"[Search]\nFixLayout=0\n", "Где вы работаете?", Retry::WordForms},
+        {"[Search]\nMorphology=0\n", "Где вы работаете?", Retry::None},
+        {"[Search]\nMorphology=0\n", "Превет.", Retry::Spelling},
+        {"[Search]\nSpelling=0\n", "Превет.", Retry::None},
+        {"[Search]\nSpelling=0\n", "Ghbdtn.", Retry::Layout},
+        // The word forms follow the switch of the strategy they stand for.
+        {"[Search]\nMainWords=0\n", "Где вы работаете?", Retry::None},
+    };
+    for (const auto& a : alone) {
+        WriteIni(a.ini);
+        bot_.history.clear();
+        EXPECT_EQ(Ask(a.line).retry, a.expected) << a.ini << a.line;
+    }
+}
+
+TEST_F(EngineRetries, RefusalRuleHoldsForRetries) {
+    EXPECT_EQ(Cp1251ToUtf8(Ask("Где вы работаете?").reply), "В офисе.");
+    bot_.Said("В офисе.");
+    const CascadeResult again = Ask("Где вы работаете?");
+    EXPECT_EQ(Cp1251ToUtf8(again.reply), "Давай о другом.");
+    EXPECT_EQ(again.retry, Retry::None);
+}
+
+TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
+    bot_.Teach("Какую музыку ты слушаешь?", "Рок.");
+    const CascadeResult r = Ask("Какой музыкой ты увлекаешься?");
+    EXPECT_EQ(Cp1251ToUtf8(r.reply), "Рок.");
+    EXPECT_EQ(r.strategy, Strategy::Trained);
+    EXPECT_EQ(r.retry, Retry::WordForms);
+    // As SearchTrained does, the answer enters the history twice.
+    EXPECT_EQ(FindExact(U("Рок."), bot_.history), 0);
+    EXPECT_EQ(bot_.history.size(), 2u);
+    // A changed taught cue is cut again.
+    bot_.trainCues[0] = U("Какие фильмы ты смотришь?");
+    bot_.history.clear();
+    EXPECT_EQ(Cp1251ToUtf8(Ask("Какой фильм ты смотрел?").reply), "Рок.");
+    bot_.history.clear();
+    EXPECT_NE(Cp1251ToUtf8(Ask("Какой музыкой ты увлекаешься?").reply), "Рок.");
+}
+
+TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
+    // Built at the first retry, then extended by an append.
+    EXPECT_EQ(Ask("Что с погодой?").retry, Retry::WordForms);
+    bot_.mind.AppendPair(PairKind::Plain, U("Ты любишь кошек?"), U("Обожаю."));
+    bot_.mind.AddIndexEntries(U("Ты любишь кошек?"), static_cast<int>(bot_.mind.cues().size()) - 1);
+    EXPECT_EQ(Cp1251ToUtf8(Ask("Вы любите кошек?").reply), "Обожаю.");
+    // The spelling retry's word list grows too.
+    bot_.history.clear();
+    EXPECT_EQ(Cp1251ToUtf8(Ask("Ты любишь кошик?").reply), "Обожаю.");
+    // A reordering starts the indexes again: answers stay right.
+    bot_.mind.Stir();
+    bot_.history.clear();
+    EXPECT_EQ(Cp1251ToUtf8(Ask("Что с погодой?").reply), "Дождь.");
+    bot_.mind.ClearMind();
+    bot_.history.clear();
+    EXPECT_EQ(Ask("Где вы работаете?").reply, "");
+}
+
+TEST_F(EngineRetries, WithoutTheDictionaryTheSpellingRetryIsSkipped) {
+    SpellDictionary missing(dir_ / "none.aff", dir_ / "none.dic");
+    RetryState state(missing);
+    bot_.ctx.retries = &state;
+    const CascadeResult r = Ask("Превет.");
+    EXPECT_EQ(r.strategy, Strategy::Escapes);
+    EXPECT_FALSE(missing.Available());
+}
+
+TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
+    const struct {
+        const char* line;
+        std::vector<const char*> snippets;
+    } cases[] = {
+        {"Rfr ltkf&.",
+         {"retry: layout, the line read as \"Как дела?\"",
+          "the whole line \"Как дела?\" equals the plain cue of at 1"}},
+        {"Что с погодой?",
+         {"retry: word forms", "key-words rule", "the round cue \"погода?\" (at 0)",
+          "shared: \"погод\""}},
+        {"Превет.", {"retry: spelling, the line read as \"Привет.\"", "plain cue of at 0"}},
+    };
+    for (const auto& c : cases) {
+        bot_.history.clear();
+        const std::string line = U(c.line);
+        const CascadeResult r = Ask(c.line);
+        const std::string text = ExplainedAt(bot_.mind, line, r);
+        for (const char* s : c.snippets) {
+            EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
+        }
+    }
+}
+
+TEST(EngineRetryReadings, LayoutAndTranslitTables) {
+    const struct {
+        const char* in;
+        const char* layout;
+        const char* translit;
+    } cases[] = {
+        {"Ghbdtn.", "Привет.", "Гхбдтн."},
+        {"Rfr ltkf&.", "Как дела?", "Рфр лткф&."},
+        {"Ghbdtn? rfr ltkf/.", "Привет, как дела.", "Гхбдтн? рфр лткф/."},
+        {"Z k.,k. nt,z!", "Я люблю тебя!", "З к.,к. нт,з!"},
+        {"Shchi i kasha.", "Ырсрш ш лфырф.", "Щи и каша."},
+        {"moy drug, eto zhizn'.", "ьщн вкгпб уещ яршятэ.", "мой друг, это жизнь."},
+        {"ty gde? yolka, chasy, yug, tsar', kheh, xw.", nullptr,
+         "ты где? ёлка, часы, юг, царь, хех, ксв."},
+        {"e'to s''el.", nullptr, "это съел."},
+        {"chto delaesh? mne nravitsya, govorish', shest.", nullptr,
+         "что делаешь? мне нравится, говоришь, шест."},
+    };
+    for (const auto& c : cases) {
+        if (c.layout) {
+            EXPECT_EQ(Cp1251ToUtf8(LayoutReading(U(c.in))), c.layout) << c.in;
+        }
+        EXPECT_EQ(Cp1251ToUtf8(TranslitToCyrillic(U(c.in))), c.translit) << c.in;
+    }
+    EXPECT_TRUE(IsLatinLine("Ok."));
+    EXPECT_FALSE(IsLatinLine(U("Ok, привет.")));
+    EXPECT_FALSE(IsLatinLine("123 ?!"));
+}
+
+TEST(EngineRetryWords, StemsAndNearWords) {
+    Stemmer stemmer;
+    const std::pair<const char*, const char*> same[] = {
+        {"собаку", "собакой"}, {"работа", "работе"}, {"ещё", "еще"}, {"живёшь", "живешь"}};
+    for (const auto& [a, b] : same) {
+        EXPECT_EQ(stemmer.Stem(U(a)), stemmer.Stem(U(b))) << a << " " << b;
+    }
+    EXPECT_NE(stemmer.Stem(U("кот")), stemmer.Stem(U("кит")));
+    EXPECT_EQ(stemmer.Stem(""), "");
+
+    NearWords words;
+    for (const char* w : {"привет", "пока", "работаешь", "собака", "кошка", "кошку", "кошку"}) {
+        words.Add(U(w));
+    }
+    const std::pair<const char*, const char*> nearest[] = {
+        {"превет", "привет"},
+        {"првет", "привет"},
+        {"прривет", "привет"},
+        {"рпивет", "привет"},
+        {"работаеш", "работаешь"},
+        {"кошки", "кошку"},  // two held words one edit away: the more frequent
+        {"привет", ""},      // a held word is not near itself
+        {"пвиреет", ""},
+        {"", ""},
+    };
+    for (const auto& [typo, held] : nearest) {
+        EXPECT_EQ(Cp1251ToUtf8(words.Nearest(U(typo))), held) << typo;
+    }
+    EXPECT_TRUE(words.Holds(U("пока")));
+    EXPECT_FALSE(words.Holds(U("пок")));
+}
+
+}  // namespace
+}  // namespace tn3::testing
