@@ -35,7 +35,7 @@ fs::path XdgFolder(const EnvLookup& lookup, const char* var, const char* homeDef
     fs::path home;
     if (std::optional<std::string> h = lookup("HOME"); h && !h->empty())
         home = *h;
-    return home / homeDefault;
+    return (home / homeDefault).make_preferred();  // one kind of separator on Windows
 }
 
 }  // namespace

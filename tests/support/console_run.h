@@ -35,6 +35,16 @@ class ConsoleRun : public ::testing::Test {
         fs::create_directory(work);
     }
 
+    // The copied program run from `work` on in.txt, with its output in
+    // out.txt and err.txt, and HOME in the scratch directory.
+    ProgramRun StandardRun() const {
+        ProgramRun run{program, {}, work, dir / "in.txt", dir / "out.txt", dir / "err.txt"};
+        run.env = {{"XDG_CONFIG_HOME", std::nullopt},
+                   {"XDG_DATA_HOME", std::nullopt},
+                   {"HOME", PathToUtf8(dir / "home")}};
+        return run;
+    }
+
     // Pipes the bytes in; returns the exit status, the output in `out` (UTF-8).
     // With a pause (in seconds), standard input stays open and silent that
     // long first. With err, standard error is returned there instead of
@@ -43,12 +53,9 @@ class ConsoleRun : public ::testing::Test {
             std::string* err = nullptr) {
         namespace fs = std::filesystem;
         WriteBytes(dir / "in.txt", input);
-        ProgramRun run{program, {}, work, dir / "in.txt", dir / "out.txt", dir / "err.txt"};
+        ProgramRun run = StandardRun();
         if (pause)
             run.pause = std::chrono::milliseconds(static_cast<long>(std::stod(pause) * 1000));
-        run.env = {{"XDG_CONFIG_HOME", std::nullopt},
-                   {"XDG_DATA_HOME", std::nullopt},
-                   {"HOME", PathToUtf8(dir / "home")}};
         const int status = RunProgram(run);
         *out = ReadBytes(dir / "out.txt");
         fs::remove(dir / "in.txt");

@@ -32,6 +32,9 @@ struct ProgramRun {
     // With a pause, standard input is a pipe that stays open and silent that
     // long, then carries the file's bytes and ends.
     std::chrono::milliseconds pause{0};
+    // With a limit, a program still running that long after its start is
+    // killed (a wait that must fail a test, not hang it).
+    std::chrono::seconds limit{0};
     // Changes to the environment the program inherits (UTF-8): a value sets
     // the variable, nullopt removes it.
     std::map<std::string, std::optional<std::string>> env{};
@@ -53,8 +56,8 @@ inline std::vector<std::string> ChangedEnvironment(
     return result;
 }
 
-// The exit status of the program; -1 when it could not be started (or, on
-// POSIX systems, was ended by a signal).
+// The exit status of the program; -1 when it could not be started, was killed
+// at its time limit or (on POSIX systems) was ended by a signal.
 int RunProgram(const ProgramRun& run);
 
 }  // namespace tn3::testing

@@ -1,7 +1,9 @@
 // The test helpers of test_os.h and run_program.h on Windows.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cwchar>
 #include <thread>
 
@@ -165,7 +167,17 @@ int RunProgram(const ProgramRun& run) {
     }
     if (!started)
         return -1;
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    // The pause was spent feeding the input; the limit counts from the start.
+    const std::chrono::milliseconds left =
+        std::max<std::chrono::milliseconds>(run.limit - run.pause, std::chrono::milliseconds(0));
+    const DWORD wait = run.limit.count() > 0 ? static_cast<DWORD>(left.count()) : INFINITE;
+    if (::WaitForSingleObject(pi.hProcess, wait) == WAIT_TIMEOUT) {
+        ::TerminateProcess(pi.hProcess, 1);
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        return -1;
+    }
     DWORD code = 0;
     ::GetExitCodeProcess(pi.hProcess, &code);
     ::CloseHandle(pi.hThread);
