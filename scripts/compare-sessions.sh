@@ -31,7 +31,9 @@ printf '%s\n' \
     "Как дела?" "/save диалог.txt" "Пока" "/quit" >"$work/session.txt"
 printf 'Как погода?\r\nХорошая.\r\nНовое слово\r\nЗапомнил.\r\n' | iconv -f UTF-8 -t CP1251 \
     >"$work/обновление.bup"
-printf '[Dialog]\r\nSaveToFile=1\r\n' >"$work/tn3.ini"
+# The word-form and spelling retries are off: the Windows build has no
+# libraries for them, and the same session must meet the same knowledge base.
+printf '[Dialog]\r\nSaveToFile=1\r\n[Search]\r\nMorphology=0\r\nSpelling=0\r\n' >"$work/tn3.ini"
 
 for side in linux windows; do
     dir="$work/$side/Папка программы"

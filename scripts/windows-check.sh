@@ -28,6 +28,8 @@ trap stop_wine EXIT
 (wineserver -p </dev/null >/dev/null 2>&1 &)
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+# A test program that Wine now and then fails to start (no output at all,
+# ended within milliseconds) gets one more start; a test that fails twice fails.
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:2)
 
 ./scripts/compare-sessions.sh "$build/bin/tn3-console.exe"
