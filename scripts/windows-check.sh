@@ -24,6 +24,10 @@ cmake --build "$build" -j"$(nproc)"
 # the output pipe of this script (or of CI) open.
 mkdir -p "$WINEPREFIX"
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+# A server left by an earlier run of this prefix is ended, and waited for,
+# before the new one starts.
+stop_wine
+timeout 30 wineserver -w >/dev/null 2>&1 || true
 trap stop_wine EXIT
 (wineserver -p </dev/null >/dev/null 2>&1 &)
 wine cmd /c exit </dev/null >/dev/null 2>&1
