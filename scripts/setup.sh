@@ -18,6 +18,11 @@ packages=(
 if [ "${1:-}" = "--screenshots" ]; then
     packages+=(xvfb xauth imagemagick x11-apps xdotool)
 fi
+# The Windows build: the mingw-w64 cross compiler with posix threads, and Wine
+# to run its tests (scripts/windows-check.sh).
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -27,6 +27,7 @@
 #include "engine/user_line.h"
 #include "mind/mind_lint.h"
 #include "platform/app_paths.h"
+#include "platform/process.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "text/cp1251.h"
@@ -60,13 +61,13 @@ int Help(const std::filesystem::path& ini) {
                  "\n"
                  "FILE and LINES are read as Windows-1251; LINE and all output are UTF-8.\n"
                  "why and coverage use the chat's settings: "
-              << ini.string() << "\n";
+              << tn3::PathToUtf8(ini) << "\n";
     return 0;
 }
 
 bool ReadMindFile(const std::filesystem::path& path, std::string* content) {
     if (!tn3::Env::Default().ReadFile(path, content)) {
-        std::cerr << "tn3-mind: cannot read " << path.string() << "\n";
+        std::cerr << "tn3-mind: cannot read " << tn3::PathToUtf8(path) << "\n";
         return false;
     }
     return true;
@@ -140,7 +141,7 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     const int wordsMin = tn3::WordsMin(settings);
     std::string refusal;
     const std::string line = NormaliseLine(tn3::Utf8ToCp1251(utf8Line), settings, &refusal);
-    std::cout << "settings: " << iniPath.string()
+    std::cout << "settings: " << tn3::PathToUtf8(iniPath)
               << (std::filesystem::exists(iniPath) ? "" : " (absent: defaults)") << "\n";
     if (line.empty()) {
         std::cout << refusal << "\n";
@@ -232,7 +233,8 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    tn3::UseBinaryStandardOutput();
+    const std::vector<std::string> args = tn3::Utf8Arguments(argc, argv);
     // Settings come from where the chat keeps them (beside the executable or
     // the user's config folder).
     const std::filesystem::path ini = tn3::FindAppPaths(tn3::ExecutableDir()).settingsFile;
@@ -244,20 +246,20 @@ int main(int argc, char** argv) {
     }
     std::string content;
     if (args[0] == "stats" && args.size() == 2) {
-        return ReadMindFile(args[1], &content) ? Stats(content) : 2;
+        return ReadMindFile(tn3::PathFromUtf8(args[1]), &content) ? Stats(content) : 2;
     }
     if (args[0] == "lint" && args.size() == 2) {
-        return ReadMindFile(args[1], &content) ? Lint(content, args[1]) : 2;
+        return ReadMindFile(tn3::PathFromUtf8(args[1]), &content) ? Lint(content, args[1]) : 2;
     }
     if ((args[0] == "why" || args[0] == "coverage") && args.size() == 3) {
-        if (!ReadMindFile(args[1], &content)) {
+        if (!ReadMindFile(tn3::PathFromUtf8(args[1]), &content)) {
             return 2;
         }
         if (args[0] == "why") {
             return Why(content, ini, args[2]);
         }
         std::string lines;
-        if (!ReadMindFile(args[2], &lines)) {
+        if (!ReadMindFile(tn3::PathFromUtf8(args[2]), &lines)) {
             return 2;
         }
         return Coverage(content, ini, lines);

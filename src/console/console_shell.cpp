@@ -1,21 +1,11 @@
 #include "console/console_shell.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "app/chat_session.h"
+#include "console/terminal.h"
 #include "text/cp1251.h"
-
-extern char** environ;
 
 namespace tn3::console {
 
@@ -46,31 +36,10 @@ std::string Base64(const std::string& data) {
     return out;
 }
 
-volatile sig_atomic_t g_interrupted = 0;
-// Set with the interruption: a lock-free atomic store is safe in a handler.
-std::atomic<bool>* g_stop = nullptr;
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void OnInterrupt(int) {
-    g_interrupted = 1;
-    if (g_stop)
-        g_stop->store(true, std::memory_order_relaxed);
-}
-
-bool DisplayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 }  // namespace
 
-ConsoleShell::ConsoleShell(int in_fd, std::FILE* out, bool colour_terminal, std::FILE* err)
-    : in_fd_(in_fd),
-      out_(out),
-      err_(err),
-      colour_(colour_terminal),
-      input_terminal_(::isatty(in_fd) == 1) {}
+ConsoleShell::ConsoleShell(std::FILE* out, bool colour_terminal, std::FILE* err)
+    : out_(out), err_(err), colour_(colour_terminal), input_terminal_(stdin_.IsTerminal()) {}
 
 void ConsoleShell::Observe(const Transcript* transcript) {
     transcript_ = transcript;
@@ -229,25 +198,7 @@ bool ConsoleShell::SetClipboardText(const std::string& text) {
 }
 
 void ConsoleShell::OpenDocument(const std::string& target) {
-    if (!DisplayAvailable())
-        return;
-    // The target is one argument of xdg-open; no shell sees it.
-    std::string arg = Cp1251ToUtf8(target);
-    if (arg.empty())
-        return;
-    // A relative file name that begins with "-" would read as an option.
-    if (arg.front() == '-')
-        arg.insert(0, "./");
-    char prog[] = "xdg-open";
-    std::vector<char*> argv = {prog, arg.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    posix_spawnp(&pid, prog, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    OpenWithDesktop(Cp1251ToUtf8(target));
 }
 
 void ConsoleShell::OpenHelp() {
@@ -324,34 +275,26 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
                 line.pop_back();
             return line;
         }
-        if (g_interrupted) {
+        if (Interrupted()) {
             // Ctrl+C or a request to terminate: the input ends here, and the
             // close sequence still saves what was learned.
             buffer_.clear();
             eof_ = true;
             continue;
         }
-        pollfd p{in_fd_, POLLIN, 0};
-        const int r = ::poll(&p, 1, ended_ ? -1 : MillisecondsToNextTick());
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
+        std::string chunk;
+        const StandardInput::Wait got = stdin_.Read(ended_ ? -1 : MillisecondsToNextTick(), &chunk);
+        if (got == StandardInput::Wait::kEnd) {
+            if (Interrupted())
+                buffer_.clear();
             eof_ = true;
             continue;
         }
-        if (r == 0) {
+        if (got == StandardInput::Wait::kTimeout) {
             FireDueTimers();
             continue;
         }
-        char chunk[65536];
-        const ssize_t n = ::read(in_fd_, chunk, sizeof chunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0) {
-            eof_ = true;
-            continue;
-        }
-        std::string_view data(chunk, static_cast<std::size_t>(n));
+        std::string_view data(chunk);
         if (skipping_) {
             const std::size_t end = data.find('\n');
             if (end == std::string_view::npos)
@@ -372,17 +315,6 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
         if (MillisecondsToNextTick() == 0)
             FireDueTimers();
     }
-}
-
-void ConsoleShell::EndInputOnInterrupt(std::atomic<bool>* stop) {
-    g_stop = stop;
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no restart: a waiting poll returns at once
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 const char* ConsoleShell::HelpText() {

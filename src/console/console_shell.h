@@ -1,6 +1,6 @@
 // ConsoleShell: the Shell of the terminal front-end.
 //
-// Reads UTF-8 lines from a file descriptor and writes UTF-8 to a stream; the
+// Reads UTF-8 lines from standard input and writes UTF-8 to a stream; the
 // session speaks Windows-1251, converted here. Every line added to the
 // transcript is printed (on a terminal in the transcript colours, control
 // characters shown as "?"); thoughts go to the terminal title and are printed
@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 
+#include "console/terminal.h"
 #include "conversation/transcript.h"
 #include "platform/shell.h"
 
@@ -28,7 +29,9 @@ namespace tn3::console {
 
 class ConsoleShell : public Shell, public TranscriptObserver {
   public:
-    ConsoleShell(int in_fd, std::FILE* out, bool colour_terminal, std::FILE* err = stderr);
+    // Reads standard input; writes to out, in colour when colour_terminal,
+    // and messages of failure to err.
+    ConsoleShell(std::FILE* out, bool colour_terminal, std::FILE* err = stderr);
 
     // The transcript printed on insertions.
     void Observe(const Transcript* transcript);
@@ -91,10 +94,6 @@ class ConsoleShell : public Shell, public TranscriptObserver {
     void OnCleared() override {}
     void OnSelectionChanged(int) override {}
 
-    // Makes SIGINT, SIGTERM and SIGHUP end the input, as its end does, and
-    // set *stop (when given), which ends a reply being searched for.
-    static void EndInputOnInterrupt(std::atomic<bool>* stop = nullptr);
-
     // The text of the /help command (UTF-8).
     static const char* HelpText();
 
@@ -111,7 +110,7 @@ class ConsoleShell : public Shell, public TranscriptObserver {
     void FireDueTimers();
     int MillisecondsToNextTick() const;  // -1: no timer runs
 
-    int in_fd_;
+    StandardInput stdin_;
     std::FILE* out_;
     std::FILE* err_;
     bool colour_;

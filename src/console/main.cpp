@@ -8,25 +8,26 @@
 // as the window finds them: beside the executable when it runs from its own
 // writable folder, else in the user's XDG folders. "--help" says which.
 // Messages of failure go to standard error; the exit status is 1 when the
-// knowledge base could not be loaded or its final save failed. SIGINT, SIGTERM
-// and SIGHUP end a reply being searched for and then the session, with the
-// normal close (learning saved).
-#include <signal.h>
-#include <unistd.h>
-
+// knowledge base could not be loaded or its final save failed. Ctrl+C and a
+// request to terminate (SIGINT, SIGTERM, SIGHUP; on Windows the console's
+// Ctrl+C and close events) end a reply being searched for and then the
+// session, with the normal close (learning saved).
 #include <cstdio>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/chat_session.h"
 #include "console/console_shell.h"
 #include "engine/cascade.h"
 #include "engine/explain.h"
 #include "platform/app_paths.h"
+#include "platform/process.h"
 #include "text/cp1251.h"
+#include "text/file_io.h"
 
 namespace {
 
@@ -47,20 +48,20 @@ std::optional<fs::path> ChosenPath(const std::string& arg) {
     if (arg.empty())
         return std::nullopt;
     std::error_code ec;
-    fs::path p = fs::absolute(fs::path(arg), ec);
+    fs::path p = fs::absolute(tn3::PathFromUtf8(arg), ec);
     if (ec)
-        return fs::path(arg);
+        return tn3::PathFromUtf8(arg);
     return p;
 }
 
+// Asked of the Env, which sees devices too (a Windows device such as NUL is
+// in every folder, yet no file).
 bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(p, ec);
+    return tn3::Env::Default().StatFile(p).has_value();
 }
 
 bool IsPlainFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+    return tn3::Env::Default().IsRegularFile(p);
 }
 
 // Runs an open-type command: a PATH that does not exist is refused before the
@@ -243,31 +244,30 @@ void PrintHelp(const tn3::AppPaths& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tn3::UseBinaryStandardOutput();
+    const std::vector<std::string> args = tn3::Utf8Arguments(argc, argv);
     const tn3::AppPaths paths = tn3::FindAppPaths(tn3::ExecutableDir());
-    if (argc > 1) {
-        const std::string arg = argv[1];
-        if ((arg == "--help" || arg == "-h") && argc == 2) {
+    if (!args.empty()) {
+        if ((args[0] == "--help" || args[0] == "-h") && args.size() == 1) {
             PrintHelp(paths);
             return 0;
         }
         std::fprintf(stderr,
                      "tn3-console: неизвестный параметр \"%s\". Справка: tn3-console --help\n",
-                     arg.c_str());
+                     args[0].c_str());
         return 2;
     }
     std::string prepareError;
     if (!tn3::PrepareUserFolders(paths, &prepareError))
         std::fprintf(stderr, "tn3-console: %s\n", prepareError.c_str());
 
-    ::signal(SIGPIPE, SIG_IGN);  // a reader that went away ends nothing but its output
-    ::signal(SIGCHLD, SIG_IGN);  // programs opened for command thoughts are reaped at once
-    ConsoleShell::EndInputOnInterrupt();
+    const bool terminal = tn3::console::PrepareStandardOutput();
+    tn3::console::EndInputOnInterrupt();
 
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    ConsoleShell shell(STDIN_FILENO, stdout, terminal);
+    ConsoleShell shell(stdout, terminal);
     ChatSession session(shell, paths);
     // From here on an interruption also ends a reply being searched for.
-    ConsoleShell::EndInputOnInterrupt(session.stopFlag());
+    tn3::console::EndInputOnInterrupt(session.stopFlag());
     shell.Observe(&session.transcript());
     session.transcript().SetObserver(&shell);
     shell.SetTickHandler([&session](int id) { session.OnTimer(id); });

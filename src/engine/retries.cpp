@@ -373,6 +373,9 @@ class RetryRun {
     }
 
     CascadeResult WordForms(const std::string& line) {
+        if (!Stemmer::Available()) {
+            return CascadeResult{};  // a build without the stemmer has no word forms
+        }
         ix_.Sync(ctx_.mind);
         // Cut the taught cues first, so their stems are known to the line's.
         ix_.SyncTaught(ctx_.trainCues, questions_);

@@ -1,6 +1,10 @@
 #include "engine/spelling.h"
 
+#if TN3_HAVE_HUNSPELL
 #include <hunspell/hunspell.hxx>
+#else
+class Hunspell {};  // never made: a build without Hunspell has no dictionary
+#endif
 
 #include <algorithm>
 #include <system_error>
@@ -11,10 +15,12 @@ namespace tn3 {
 
 namespace {
 
+#if TN3_HAVE_HUNSPELL
 bool IsReadableFile(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec);
 }
+#endif
 
 // The optimal string alignment distance is 1: one byte replaced, inserted or
 // deleted, or two neighbours swapped.
@@ -55,6 +61,8 @@ SpellDictionary& SpellDictionary::Default() {
     return dictionary;
 }
 
+#if TN3_HAVE_HUNSPELL
+
 bool SpellDictionary::Available() {
     if (!tried_) {
         tried_ = true;
@@ -68,6 +76,18 @@ bool SpellDictionary::Available() {
 bool SpellDictionary::Knows(std::string_view word) {
     return Available() && hunspell_->spell(Cp1251ToUtf8(word));
 }
+
+#else  // no Hunspell in this build: no dictionary, so no word is ever fixed
+
+bool SpellDictionary::Available() {
+    return false;
+}
+
+bool SpellDictionary::Knows(std::string_view) {
+    return false;
+}
+
+#endif
 
 void NearWords::Clear() {
     words_.clear();

@@ -1,6 +1,8 @@
 #include "engine/stemmer.h"
 
+#if TN3_HAVE_STEMMER
 #include <libstemmer.h>
+#endif
 
 #include "text/cp1251.h"
 
@@ -16,6 +18,12 @@ constexpr std::size_t kMaxWord = 64;
 
 }  // namespace
 
+#if TN3_HAVE_STEMMER
+
+bool Stemmer::Available() {
+    return true;
+}
+
 Stemmer::Stemmer() : stemmer_(sb_stemmer_new("russian", "UTF_8")) {}
 
 Stemmer::~Stemmer() {
@@ -23,6 +31,40 @@ Stemmer::~Stemmer() {
         sb_stemmer_delete(stemmer_);
     }
 }
+
+namespace {
+
+std::string SnowballStem(sb_stemmer* stemmer, std::string_view word) {
+    const std::string utf8 = Cp1251ToUtf8(word);
+    const sb_symbol* out = sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
+                                           static_cast<int>(utf8.size()));
+    if (!out) {
+        return std::string(word);
+    }
+    return Utf8ToCp1251(std::string_view(reinterpret_cast<const char*>(out),
+                                         static_cast<std::size_t>(sb_stemmer_length(stemmer))));
+}
+
+}  // namespace
+
+#else  // no stemmer in this build: every word is its own stem
+
+bool Stemmer::Available() {
+    return false;
+}
+
+Stemmer::Stemmer() = default;
+Stemmer::~Stemmer() = default;
+
+namespace {
+
+std::string SnowballStem(sb_stemmer*, std::string_view word) {
+    return std::string(word);
+}
+
+}  // namespace
+
+#endif
 
 const std::string& Stemmer::Stem(std::string_view word) {
     if (word.size() > kMaxWord) {
@@ -38,15 +80,7 @@ const std::string& Stemmer::Stem(std::string_view word) {
     }
     std::string stem(word);
     if (stemmer_ && !word.empty()) {
-        const std::string utf8 = Cp1251ToUtf8(word);
-        const sb_symbol* out =
-            sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(utf8.data()),
-                            static_cast<int>(utf8.size()));
-        if (out) {
-            stem = Utf8ToCp1251(
-                std::string_view(reinterpret_cast<const char*>(out),
-                                 static_cast<std::size_t>(sb_stemmer_length(stemmer_))));
-        }
+        stem = SnowballStem(stemmer_, word);
     }
     return known_.emplace(std::string(word), std::move(stem)).first->second;
 }

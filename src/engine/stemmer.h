@@ -5,7 +5,7 @@
 // Windows-1251 too. Snowball's Russian stemmer does the work (it takes UTF-8,
 // so each word is converted there and back with the core's own tables); it
 // also reads "ё" as "е". A word the stemmer cannot take (no stemmer in the
-// library, or longer than any real word) is its own stem. Stems are
+// library or in the build, or longer than any real word) is its own stem. Stems are
 // remembered, so a word is stemmed once; the memory is bounded. One thread only.
 #pragma once
 
@@ -23,6 +23,10 @@ class Stemmer {
     ~Stemmer();
     Stemmer(const Stemmer&) = delete;
     Stemmer& operator=(const Stemmer&) = delete;
+
+    // False in a build without Snowball's stemmer: every word is then its own
+    // stem, and the word-form retry is left out.
+    static bool Available();
 
     // The stem of a lower-case Windows-1251 word; valid until the next call.
     const std::string& Stem(std::string_view word);

@@ -2,10 +2,11 @@
 // the program is installed where the user cannot (or does not) keep files.
 #include "platform/app_paths.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <system_error>
+
+#include "platform/process.h"
+#include "text/file_io.h"
 
 #ifndef TN3_SHARED_DATA_DIR
 #define TN3_SHARED_DATA_DIR "../share/tn3"
@@ -26,10 +27,6 @@ bool Exists(const fs::path& p) {
     return fs::exists(p, ec);
 }
 
-bool WritableFolder(const fs::path& dir) {
-    return ::access(dir.c_str(), W_OK | X_OK) == 0;
-}
-
 // An XDG base folder: the variable when it holds an absolute path, else the
 // default under HOME (an empty or relative value counts as unset).
 fs::path XdgFolder(const EnvLookup& lookup, const char* var, const char* homeDefault) {
@@ -38,7 +35,7 @@ fs::path XdgFolder(const EnvLookup& lookup, const char* var, const char* homeDef
     fs::path home;
     if (std::optional<std::string> h = lookup("HOME"); h && !h->empty())
         home = *h;
-    return home / homeDefault;
+    return (home / homeDefault).make_preferred();  // one kind of separator on Windows
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ std::optional<std::string> ProcessEnv(const char* name) {
 }
 
 AppPaths FindAppPaths(const fs::path& exeDir, const fs::path& sharedDir, const EnvLookup& lookup) {
-    if (WritableFolder(exeDir) && (Exists(exeDir / kIniName) || Exists(exeDir / kMindName)))
+    if (IsWritableFolder(exeDir) && (Exists(exeDir / kIniName) || Exists(exeDir / kMindName)))
         return AppPaths::Portable(exeDir);
     AppPaths p;
     p.mode = AppPaths::Mode::kInstalled;
@@ -80,7 +77,7 @@ bool PrepareUserFolders(const AppPaths& paths, std::string* error) {
         return true;
     auto fail = [error](const std::string& what, const fs::path& p, const std::error_code& ec) {
         if (error != nullptr)
-            *error = what + " " + p.string() + ": " + ec.message();
+            *error = what + " " + PathToUtf8(p) + ": " + ec.message();
         return false;
     };
     std::error_code ec;
@@ -115,20 +112,12 @@ bool PrepareUserFolders(const AppPaths& paths, std::string* error) {
     return true;
 }
 
-fs::path ExecutableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return fs::current_path(ec);
-    return exe.parent_path();
-}
-
 std::string DescribeAppPaths(const AppPaths& paths) {
     if (paths.portable())
         return "Файлы программы (tn3.ini, mind.dat, dialogs.txt) лежат рядом с ней: " +
-               paths.exeDir.string();
-    return "Настройки: " + paths.settingsFile.string() +
-           "\nБаза данных и журнал диалогов: " + paths.dataDir.string();
+               PathToUtf8(paths.exeDir);
+    return "Настройки: " + PathToUtf8(paths.settingsFile) +
+           "\nБаза данных и журнал диалогов: " + PathToUtf8(paths.dataDir);
 }
 
 }  // namespace tn3

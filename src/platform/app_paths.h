@@ -58,10 +58,6 @@ AppPaths FindAppPaths(const std::filesystem::path& exeDir);
 // reports the missing mind file as usual.
 bool PrepareUserFolders(const AppPaths& paths, std::string* error = nullptr);
 
-// The executable's folder of the running process (from /proc/self/exe; the
-// current folder when that cannot be read).
-std::filesystem::path ExecutableDir();
-
 // One line for --help and the About box saying which folders are used
 // (UTF-8), e.g. "Настройки: /home/u/.config/tn3/tn3.ini".
 std::string DescribeAppPaths(const AppPaths& paths);

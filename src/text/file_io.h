@@ -128,9 +128,12 @@ bool AppendToFile(Env& env, const std::filesystem::path& path, std::string_view 
 // cuts the file back to its old size. False when the record is not there.
 bool AppendRecord(Env& env, const std::filesystem::path& path, std::string_view record);
 
-// Turns a path kept as Windows-1251 text (settings values) into a file-system
-// path (UTF-8 on Linux), and back.
+// The one place where text becomes a path and a path text, right on every
+// system (UTF-8 names on Linux, UTF-16 on Windows). Windows-1251 is the text
+// of settings values; UTF-8 that of the terminal and of command lines.
 std::filesystem::path PathFromCp1251(std::string_view cp1251);
 std::string PathToCp1251(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string PathToUtf8(const std::filesystem::path& path);
 
 }  // namespace tn3

@@ -1,12 +1,14 @@
 // tn3-console end to end for the dialog commands: a run piped through the
 // built program in a directory of its own, then the files it leaves there
 // (chat log, mind file, saved dialog, exchange file).
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -103,32 +105,39 @@ TEST_F(DialogsConsole, UpdatesImportsRetypingAndTheExchangeFile) {
 TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
     WriteIni({"[Dialog]", "SaveToFile=1"});
     fs::create_directory(work / "folder");
-    const fs::path pipe = work / "pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+#ifdef _WIN32
+    // Windows keeps pipes apart from folders; its devices have names in every
+    // folder, and reading one of those may never end either.
+    const std::string pipe = "NUL";
+#else
+    const std::string pipe = "pipe";
+    ASSERT_EQ(mkfifo((work / pipe).c_str(), 0600), 0);
     // A program that opened the pipe would wait for a writer for ever; one
     // that comes and goes lets such a read end, so the test fails, not hangs.
     std::atomic<bool> done{false};
     std::thread writer([&] {
         while (!done) {
-            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            const int fd = ::open((work / pipe).c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
+#endif
     std::string out;
     std::string err;
     const int status =
         Run("Привет\n"
             "/load folder\n"
-            "/load pipe\n"
-            "/update pipe\n"
-            "/import pipe\n"
-            "/save folder\n"
-            "/quit\n",
+            "/load " +
+                pipe + "\n" + "/update " + pipe + "\n" + "/import " + pipe + "\n" +
+                "/save folder\n"
+                "/quit\n",
             &out, nullptr, &err);
+#ifndef _WIN32
     done = true;
     writer.join();
+#endif
     ASSERT_EQ(status, 0);
     std::size_t notes = 0;
     for (std::size_t at = err.find("Это не файл: "); at != std::string::npos;
@@ -141,6 +150,10 @@ TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
 }
 
 TEST_F(DialogsConsole, OnATerminalNotesShowControlCharactersAsQuestionMarks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a pseudo-terminal (forkpty); a Windows console cannot be driven from "
+                    "a test under Wine";
+#else
     // An answer of the knowledge base that holds a terminal command.
     WriteFileTruncating(Env::Default(), dir / "mind.dat",
                         FileText({"Привет.", "Здравствуй \x1b]0;чужой\x07!"}));
@@ -174,6 +187,7 @@ TEST_F(DialogsConsole, OnATerminalNotesShowControlCharactersAsQuestionMarks) {
     EXPECT_NE(out.find("Здравствуй ?]0;чужой?!"), std::string::npos) << out;
     EXPECT_NE(out.find("entires"), std::string::npos) << out;
     EXPECT_EQ(out.find(command), std::string::npos) << out;
+#endif
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Reading the exchange file's first line.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "dialogs_fixture.h"
 #include "external/exchange_file.h"
+#include "test_os.h"
 
 namespace tn3 {
 namespace {
@@ -36,9 +36,9 @@ TEST(DialogsExchange, MissingFolderOrPipeReadsAsAbsentWithoutWaiting) {
     ScratchDir dir;
     EXPECT_FALSE(ReadExchangeLine(Env::Default(), dir / "missing.tmp").has_value());
     EXPECT_FALSE(ReadExchangeLine(Env::Default(), dir.path()).has_value());
-    const auto fifo = dir / "pipe";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(ReadExchangeLine(Env::Default(), fifo).has_value());
+    testing::TestPipe fifo(dir / "pipe");
+    ASSERT_FALSE(fifo.path().empty());
+    EXPECT_FALSE(ReadExchangeLine(Env::Default(), fifo.path()).has_value());
 }
 
 }  // namespace

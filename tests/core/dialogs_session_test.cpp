@@ -12,6 +12,7 @@
 #include "app/chat_session.h"
 #include "dialogs_fixture.h"
 #include "fake_shell.h"
+#include "test_os.h"
 #include "text/cp1251.h"
 #include "text/lines.h"
 
@@ -570,18 +571,14 @@ TEST_F(DialogsSession, TimerTwoIdleWhenReadOffOrMethodNotOne) {
 }
 
 TEST_F(DialogsSession, ExchangeFileThatIsAPipeIsNeitherReadNorWritten) {
-    const auto fifo = dir / "ext.tmp";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // A reader of our own keeps a write from waiting, so one would show here.
-    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    Ini("[External]\nRead=1\nWrite=1\nExtFile=" + fifo.string() + "\n");
+    testing::TestPipe fifo(dir / "ext.tmp", /*with_reader=*/true);
+    ASSERT_FALSE(fifo.path().empty());
+    Ini("[External]\nRead=1\nWrite=1\nExtFile=" + PathToUtf8(fifo.path()) + "\n");
     Begin();
     Say("Привет.");
     s->OnReadExternal();
-    char buf[64];
-    EXPECT_LE(::read(fd, buf, sizeof buf), 0) << "the answer went into the pipe";
-    ::close(fd);
+    EXPECT_EQ(fifo.Written(), "") << "the answer went into the pipe";
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?"}));
 }
 

@@ -1,7 +1,6 @@
 // The cascade with its switches read from a settings file, and the small text
 // steps of a turn (closing mark, smile).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "engine/cascade.h"
 #include "engine_bot.h"
+#include "test_os.h"
 
 namespace tn3::testing {
 namespace {
@@ -22,7 +22,7 @@ class EngineCascade : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tn3_engine_cascade_" + std::to_string(::getpid()) + "_" +
+               ("tn3_engine_cascade_" + std::to_string(OwnProcessId()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);

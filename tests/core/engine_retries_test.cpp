@@ -44,6 +44,28 @@ Bot SmallBot() {
     };
 }
 
+// Why a retry cannot answer in this build, or nullptr when it can: the word
+// forms need Snowball's stemmer and the spelling retry Hunspell, and the
+// Windows cross build has neither library.
+const char* WhyUnavailable(Retry r) {
+#if !TN3_HAVE_STEMMER
+    if (r == Retry::WordForms)
+        return "word forms: this build has no Snowball stemmer (none is packaged for its target)";
+#endif
+#if !TN3_HAVE_HUNSPELL
+    if (r == Retry::Spelling)
+        return "spelling: this build has no Hunspell (none is packaged for its target)";
+#endif
+    (void)r;
+    return nullptr;
+}
+
+// Skips the rest of the test when a retry it needs is not in this build.
+#define SKIP_WITHOUT(retry)                        \
+    if (const char* why = WhyUnavailable(retry)) { \
+        GTEST_SKIP() << why;                       \
+    }
+
 class EngineRetries : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -95,13 +117,20 @@ TEST_F(EngineRetries, EachRetryRescuesItsKindOfLine) {
         // A wrong layout and another word form at once.
         {"Ult ds hf,jnftnt?", "В офисе.", Retry::WordForms, "Где вы работаете?"},
     };
+    std::string leftOut;
     for (const Case& c : cases) {
+        if (const char* why = WhyUnavailable(c.retry)) {
+            leftOut += std::string(c.line) + " (" + why + ") ";
+            continue;
+        }
         bot_.history.clear();
         const CascadeResult r = Ask(c.line);
         EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
         EXPECT_EQ(r.retry, c.retry) << c.line;
         EXPECT_EQ(Cp1251ToUtf8(r.retryLine), c.changed) << c.line;
     }
+    if (!leftOut.empty())
+        GTEST_SKIP() << "left out: " << leftOut;
 }
 
 TEST_F(EngineRetries, LinesThatMatchAsTypedAreNotTouched) {
@@ -145,14 +174,22 @@ TEST_F(EngineRetries, SwitchesAtZeroLeaveTheOldBehaviour) {
         // The word forms follow the switch of the strategy they stand for.
         {"[Search]\nMainWords=0\n", "Где вы работаете?", Retry::None},
     };
+    std::string leftOut;
     for (const auto& a : alone) {
+        if (const char* why = WhyUnavailable(a.expected)) {
+            leftOut += std::string(a.line) + " (" + why + ") ";
+            continue;
+        }
         WriteIni(a.ini);
         bot_.history.clear();
         EXPECT_EQ(Ask(a.line).retry, a.expected) << a.ini << a.line;
     }
+    if (!leftOut.empty())
+        GTEST_SKIP() << "left out: " << leftOut;
 }
 
 TEST_F(EngineRetries, RefusalRuleHoldsForRetries) {
+    SKIP_WITHOUT(Retry::WordForms);
     EXPECT_EQ(Cp1251ToUtf8(Ask("Где вы работаете?").reply), "В офисе.");
     bot_.Said("В офисе.");
     const CascadeResult again = Ask("Где вы работаете?");
@@ -161,6 +198,7 @@ TEST_F(EngineRetries, RefusalRuleHoldsForRetries) {
 }
 
 TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
+    SKIP_WITHOUT(Retry::WordForms);
     bot_.Teach("Какую музыку ты слушаешь?", "Рок.");
     const CascadeResult r = Ask("Какой музыкой ты увлекаешься?");
     EXPECT_EQ(Cp1251ToUtf8(r.reply), "Рок.");
@@ -178,6 +216,8 @@ TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
 }
 
 TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
+    SKIP_WITHOUT(Retry::WordForms);
+    SKIP_WITHOUT(Retry::Spelling);
     // Built at the first retry, then extended by an append.
     EXPECT_EQ(Ask("Что с погодой?").retry, Retry::WordForms);
     bot_.mind.AppendPair(PairKind::Plain, U("Ты любишь кошек?"), U("Обожаю."));
@@ -207,17 +247,27 @@ TEST_F(EngineRetries, WithoutTheDictionaryTheSpellingRetryIsSkipped) {
 TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
     const struct {
         const char* line;
+        Retry retry;  // the retry that answers
         std::vector<const char*> snippets;
     } cases[] = {
         {"Rfr ltkf&.",
+         Retry::Layout,
          {"retry: layout, the line read as \"Как дела?\"",
           "the whole line \"Как дела?\" equals the plain cue of at 1"}},
         {"Что с погодой?",
+         Retry::WordForms,
          {"retry: word forms", "key-words rule", "the round cue \"погода?\" (at 0)",
           "shared: \"погод\""}},
-        {"Превет.", {"retry: spelling, the line read as \"Привет.\"", "plain cue of at 0"}},
+        {"Превет.",
+         Retry::Spelling,
+         {"retry: spelling, the line read as \"Привет.\"", "plain cue of at 0"}},
     };
+    std::string leftOut;
     for (const auto& c : cases) {
+        if (const char* why = WhyUnavailable(c.retry)) {
+            leftOut += std::string(c.line) + " (" + why + ") ";
+            continue;
+        }
         bot_.history.clear();
         const std::string line = U(c.line);
         const CascadeResult r = Ask(c.line);
@@ -226,6 +276,8 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
             EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
         }
     }
+    if (!leftOut.empty())
+        GTEST_SKIP() << "left out: " << leftOut;
 }
 
 TEST(EngineRetryReadings, LayoutAndTranslitTables) {
@@ -257,7 +309,8 @@ TEST(EngineRetryReadings, LayoutAndTranslitTables) {
     EXPECT_FALSE(IsLatinLine("123 ?!"));
 }
 
-TEST(EngineRetryWords, StemsAndNearWords) {
+TEST(EngineRetryWords, Stems) {
+    SKIP_WITHOUT(Retry::WordForms);
     Stemmer stemmer;
     const std::pair<const char*, const char*> same[] = {
         {"собаку", "собакой"}, {"работа", "работе"}, {"ещё", "еще"}, {"живёшь", "живешь"}};
@@ -266,7 +319,9 @@ TEST(EngineRetryWords, StemsAndNearWords) {
     }
     EXPECT_NE(stemmer.Stem(U("кот")), stemmer.Stem(U("кит")));
     EXPECT_EQ(stemmer.Stem(""), "");
+}
 
+TEST(EngineRetryWords, NearWords) {
     NearWords words;
     for (const char* w : {"привет", "пока", "работаешь", "собака", "кошка", "кошку", "кошку"}) {
         words.Add(U(w));

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/chat_session.h"
 #include "engine/explain.h"
 #include "engine/reference/strategies.h"
@@ -21,6 +19,7 @@
 #include "fake_shell.h"
 #include "mind/mind_lint.h"
 #include "settings/settings_store.h"
+#include "test_os.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
 #include "text/lines.h"
@@ -52,8 +51,8 @@ std::vector<std::string> FixtureLines() {
 // Every tenth line is checked against the plain scans as well (they are slow).
 TEST(DefaultMindCoverage, WhyAgreesWithTheCascade) {
     const std::vector<std::string> lines = FixtureLines();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kb_why_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("kb_why_" + std::to_string(testing::OwnProcessId()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::filesystem::path(TN3_DATA_DIR) / "mind.dat", dir / "mind.dat");
@@ -121,7 +120,8 @@ TEST(DefaultMindCoverage, AnswersMostSmallTalkByMatching) {
     ASSERT_GE(lines.size(), 200u);
 
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kb_coverage_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() /
+        ("kb_coverage_" + std::to_string(tn3::testing::OwnProcessId()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::filesystem::path(TN3_DATA_DIR) / "mind.dat", dir / "mind.dat");

@@ -11,6 +11,7 @@
 #include "engine/cascade.h"
 #include "engine/explain.h"
 #include "engine_bot.h"
+#include "run_program.h"
 #include "scratch_dir.h"
 #include "settings/settings_store.h"
 #include "text/file_io.h"
@@ -84,7 +85,7 @@ TEST(Explain, NegatedKindIsNamed) {
 
 #ifdef TN3_BIN_DIR
 TEST(MindTool, WhyNamesStrategyAndFileLine) {
-    const std::filesystem::path tool = std::filesystem::path(TN3_BIN_DIR) / "tn3-mind";
+    const std::filesystem::path tool = tn3::testing::BuiltProgram("tn3-mind");
     if (!std::filesystem::exists(tool)) {
         GTEST_SKIP() << "tn3-mind is not built";
     }
@@ -97,16 +98,10 @@ TEST(MindTool, WhyNamesStrategyAndFileLine) {
         }
     }
     auto why = [&](const char* line) {
-        const std::string out = (dir / "out.txt").string();
-        // Built by appending: GCC 12 at -O2 warns wrongly (-Wrestrict) on
-        // "literal" + std::string.
-        std::string cmd = "\"";
-        for (const std::string& part :
-             {tool.string(), std::string("\" why \""), (dir / "m.dat").string(),
-              std::string("\" \""), std::string(line), std::string("\" > \""), out})
-            cmd += part;
-        cmd += "\" 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        const std::filesystem::path out = dir / "out.txt";
+        const tn3::testing::ProgramRun run{
+            tool, {"why", PathToUtf8(dir / "m.dat"), line}, {}, {}, out, out};
+        EXPECT_EQ(tn3::testing::RunProgram(run), 0);
         std::string text;
         EXPECT_TRUE(Env::Default().ReadFile(out, &text));
         return text;

@@ -10,6 +10,7 @@
 #include "mind/import.h"
 #include "mind/mind_file.h"
 #include "mind/mind_lint.h"
+#include "run_program.h"
 #include "scratch_dir.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
@@ -213,7 +214,7 @@ TEST(DefaultMind, IsWrittenFromItsUtf8Source) {
 
 #ifdef TN3_BIN_DIR
 TEST(MindTool, LintExitsNonZeroOnAnError) {
-    const std::filesystem::path tool = std::filesystem::path(TN3_BIN_DIR) / "tn3-mind";
+    const std::filesystem::path tool = tn3::testing::BuiltProgram("tn3-mind");
     if (!std::filesystem::exists(tool)) {
         GTEST_SKIP() << "tn3-mind is not built";
     }
@@ -223,16 +224,9 @@ TEST(MindTool, LintExitsNonZeroOnAnError) {
         std::ofstream(dir / "bad.dat", std::ios::binary) << Content({" [Как дела]", "Хорошо."});
         std::ofstream(dir / "good.dat", std::ios::binary) << Content({"Привет!", "Здравствуй!"});
     }
-    const std::string out = (dir / "out.txt").string();
+    const std::filesystem::path out = dir / "out.txt";
     auto run = [&](const char* file) {
-        // Built by appending: GCC 12 at -O2 warns wrongly (-Wrestrict) on
-        // "literal" + std::string.
-        std::string cmd = "\"";
-        for (const std::string& part : {tool.string(), std::string("\" lint \""),
-                                        (dir / file).string(), std::string("\" > \""), out})
-            cmd += part;
-        cmd += "\" 2>&1";
-        return std::system(cmd.c_str());
+        return tn3::testing::RunProgram({tool, {"lint", PathToUtf8(dir / file)}, {}, {}, out, out});
     };
     EXPECT_NE(run("bad.dat"), 0);
     std::string text;

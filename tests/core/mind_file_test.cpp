@@ -345,7 +345,8 @@ TEST(MindSave, DirectoryWithoutWritePermission) {
         sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (Env::Default().NewWritableFile(sub / "probe") != nullptr) {
         std::filesystem::permissions(sub, std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "permissions do not bind this user (root)";
+        GTEST_SKIP()
+            << "permissions do not bind this user (root), or the system keeps none (Windows)";
     }
     Mind m = EveryKind();
     EXPECT_FALSE(SaveMind(m, sub / "mind.dat"));

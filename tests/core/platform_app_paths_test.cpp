@@ -4,30 +4,21 @@
 #include "platform/app_paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "file_bytes.h"
+#include "run_program.h"
 #include "scratch_dir.h"
 #include "session_fixture.h"
+#include "test_os.h"
+#include "text/file_io.h"
 
 namespace tn3::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A path in single quotes for the shell (built by appending: GCC 12 at -O2
-// warns wrongly on "literal" + std::string).
-std::string Quoted(const fs::path& p) {
-    std::string s = "'";
-    s += p.string();
-    s += "'";
-    return s;
-}
 
 // A fixed environment instead of the process's.
 EnvLookup Vars(std::map<std::string, std::string> vars) {
@@ -65,8 +56,8 @@ TEST_F(AppPathsTest, PortableWhenTheProgramFolderHoldsItsFiles) {
 }
 
 TEST_F(AppPathsTest, InstalledWhenTheProgramFolderIsReadOnly) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
+    if (const char* why = PermissionBitsUntestable())
+        GTEST_SKIP() << why;
     WriteBytes(bin / "mind.dat", "");
     fs::permissions(bin, fs::perms::owner_write, fs::perm_options::remove);
     const AppPaths p = FindAppPaths(bin, share, Vars({{"HOME", "/home/u"}}));
@@ -75,6 +66,10 @@ TEST_F(AppPathsTest, InstalledWhenTheProgramFolderIsReadOnly) {
 }
 
 TEST_F(AppPathsTest, InstalledFoldersFollowXdgVariables) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the XDG folders are a convention of POSIX desktops, and their paths here "
+                    "(\"/home/u\") are not absolute on Windows, where a path needs its drive";
+#endif
     struct Case {
         std::map<std::string, std::string> vars;
         const char* settings;
@@ -170,25 +165,25 @@ TEST_F(AppPathsTest, SessionUsesTheInstalledFolders) {
 // files beside it) runs from a fresh home and learns into the data folder.
 class InstalledConsole : public AppPathsTest {
   protected:
-    int Run(const std::string& input, const std::string& args, std::string* out) {
-        fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", bin / "tn3-console",
-                      fs::copy_options::overwrite_existing);
+    int Run(const std::string& input, const std::vector<std::string>& args, std::string* out) {
+        const fs::path program = bin / BuiltProgram("tn3-console").filename();
+        fs::copy_file(BuiltProgram("tn3-console"), program, fs::copy_options::overwrite_existing);
         WriteBytes(dir / "in.txt", input);
-        const std::string cmd =
-            "cd " + Quoted(dir.path()) +
-            " && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + Quoted(dir / "home") +
-            " bin/tn3-console " + args + " < in.txt > out.txt 2> err.txt";
-        const int status = std::system(cmd.c_str());
+        ProgramRun run{program, args, dir.path(), dir / "in.txt", dir / "out.txt", dir / "err.txt"};
+        run.env = {{"XDG_CONFIG_HOME", std::nullopt},
+                   {"XDG_DATA_HOME", std::nullopt},
+                   {"HOME", PathToUtf8(dir / "home")}};
+        const int status = RunProgram(run);
         *out = ReadBytes(dir / "out.txt");
         EXPECT_EQ(ReadBytes(dir / "err.txt"), "");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 };
 
 TEST_F(InstalledConsole, LearnsIntoTheUserDataFolder) {
     WriteBytes(share / "mind.dat", FileText({"Привет.", "Здравствуй!"}));
     std::string out;
-    ASSERT_EQ(Run("Привет\nКак дела?\n**Отлично\n", "", &out), 0);
+    ASSERT_EQ(Run("Привет\nКак дела?\n**Отлично\n", {}, &out), 0);
     EXPECT_EQ(out, "Привет.\nЗдравствуй!\nКак дела?\nНе понял.\nОтлично.\n");
     const std::string mind = ReadAll(dir / "home/.local/share/tn3/mind.dat");
     EXPECT_NE(mind.find(W("Как дела?\r\nОтлично.\r\n")), std::string::npos) << U(mind);
@@ -198,21 +193,20 @@ TEST_F(InstalledConsole, LearnsIntoTheUserDataFolder) {
 
 TEST_F(InstalledConsole, HelpSaysWhichFoldersAreUsed) {
     std::string out;
-    ASSERT_EQ(Run("", "--help", &out), 0);
+    ASSERT_EQ(Run("", {"--help"}, &out), 0);
     EXPECT_NE(out.find("/quit"), std::string::npos) << out;
-    EXPECT_NE(out.find((dir / "home/.config/tn3/tn3.ini").string()), std::string::npos) << out;
-    EXPECT_NE(out.find((dir / "home/.local/share/tn3").string()), std::string::npos) << out;
+    EXPECT_NE(out.find(PathToUtf8(dir / "home" / ".config" / "tn3" / "tn3.ini")), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(PathToUtf8(dir / "home" / ".local" / "share" / "tn3")), std::string::npos)
+        << out;
     // --help starts nothing: no folders made.
     EXPECT_FALSE(fs::exists(dir / "home"));
 }
 
 TEST_F(InstalledConsole, UnknownOptionIsRefused) {
-    const std::string cmd = Quoted(fs::path(TN3_BIN_DIR) / "tn3-console") +
-                            " --version < /dev/null > " + Quoted(dir / "out.txt") + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(ReadBytes(dir / "out.txt"),
+    const fs::path out = dir / "out.txt";
+    EXPECT_EQ(RunProgram({BuiltProgram("tn3-console"), {"--version"}, {}, {}, out, out}), 2);
+    EXPECT_EQ(ReadBytes(out),
               "tn3-console: неизвестный параметр \"--version\". Справка: tn3-console --help\n");
 }
 
@@ -220,12 +214,12 @@ TEST_F(InstalledConsole, UnknownOptionIsRefused) {
 // authoring tool says whose settings it reads.
 TEST(AuthoringTool, HelpNamesTheSettingsFile) {
     ScratchDir dir;
-    const std::string cmd = Quoted(fs::path(TN3_BIN_DIR) / "tn3-mind") + " --help > " +
-                            Quoted(dir / "out.txt") + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string out = ReadBytes(dir / "out.txt");
-    EXPECT_NE(out.find("usage: tn3-mind stats FILE"), std::string::npos) << out;
-    EXPECT_NE(out.find((fs::path(TN3_BIN_DIR) / "tn3.ini").string()), std::string::npos) << out;
+    const fs::path out = dir / "out.txt";
+    ASSERT_EQ(RunProgram({BuiltProgram("tn3-mind"), {"--help"}, {}, {}, out, out}), 0);
+    const std::string text = ReadBytes(out);
+    EXPECT_NE(text.find("usage: tn3-mind stats FILE"), std::string::npos) << text;
+    EXPECT_NE(text.find(PathToUtf8(fs::absolute(TN3_BIN_DIR) / "tn3.ini")), std::string::npos)
+        << text;
 }
 
 }  // namespace

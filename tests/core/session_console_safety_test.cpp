@@ -3,12 +3,14 @@
 // a named pipe is refused rather than waited on, SIGTERM during a long reply
 // ends it and still saves what was learned, and characters the bot cannot
 // keep are turned into text smileys or dropped with a word.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <string>
@@ -18,7 +20,9 @@
 #include "console_run.h"
 #include "session_fixture.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace tn3::testing {
 namespace {
@@ -47,26 +51,40 @@ class ConsoleSafety : public ConsoleRun {
     // test, not hang it); the exit status, or -1 when it had to be killed.
     int RunLimited(const std::string& input, std::string* out, std::string* err) {
         WriteBytes(dir / "in.txt", input);
-        const std::string cmd = "cd '" + work.string() +
-                                "' && timeout -s KILL 20 ../tn3-console < ../in.txt > ../out.txt "
-                                "2> ../err.txt";
-        const int status = std::system(cmd.c_str());
+        ProgramRun run = StandardRun();
+        run.limit = std::chrono::seconds(20);
+        const int status = RunProgram(run);
         *out = ReadBytes(dir / "out.txt");
         *err = ReadBytes(dir / "err.txt");
-        return WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
+        return status;
     }
 };
 
 TEST_F(ConsoleSafety, FailedFinalSaveIsToldOnStandardErrorWithExitStatusOne) {
     WriteMind(kMind);
-    ::chmod((dir / "mind.dat").c_str(), 0444);  // read-only: not replaced, even by root
+    // Read-only (no write bits; on Windows the read-only attribute): not
+    // replaced, even by root.
+    fs::permissions(dir / "mind.dat",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     std::string out, err;
     EXPECT_EQ(RunLimited("Привет\n", &out, &err), 1);
     EXPECT_EQ(out, "Привет.\nЗдравствуй!\n");
     EXPECT_EQ(err,
-              "Не удалось сохранить базу данных в файл " + (dir / "mind.dat").string() + "!\n");
+              "Не удалось сохранить базу данных в файл " + PathToUtf8(dir / "mind.dat") + "!\n");
 }
 
+#ifdef _WIN32
+TEST_F(ConsoleSafety, NamedPipesAreRefusedNotWaitedOn) {
+    GTEST_SKIP() << "a named pipe cannot stand in a folder on Windows (pipes live under "
+                    "\\\\.\\pipe\\), so a mind or settings file is never one";
+}
+
+TEST_F(ConsoleSafety, SigtermDuringALongReplyEndsItAndSavesTheLearning) {
+    GTEST_SKIP() << "Windows has no SIGTERM; its Ctrl+C and close events reach only programs "
+                    "sharing a console, which a test run behind pipes has not";
+}
+#else
 TEST_F(ConsoleSafety, NamedPipesAreRefusedNotWaitedOn) {
     struct Case {
         const char* what;
@@ -147,6 +165,8 @@ TEST_F(ConsoleSafety, SigtermDuringALongReplyEndsItAndSavesTheLearning) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed normally, not killed";
     EXPECT_NE(U(ReadAll(dir / "mind.dat")).find("Кот ест рыбу.\r\nМур.\r\n"), std::string::npos);
 }
+
+#endif
 
 TEST_F(ConsoleSafety, CharactersWithoutAByteBecomeSmileysOrAreDroppedWithOneNote) {
     WriteMind(kMind);

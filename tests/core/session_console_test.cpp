@@ -67,8 +67,9 @@ TEST_F(SessionConsole, CommandsAndSpecialLines) {
     EXPECT_NE(err.find("Неизвестная команда"), std::string::npos);
     EXPECT_NE(err.find("Нет реплики с номером 9"), std::string::npos);
     EXPECT_EQ(ReadAll(work / "old.txt"), "x\r\n") << "not replaced after No";
-    EXPECT_EQ(ReadAll(work / "old2.txt"), ReadAll(work / "диалог.txt")) << "replaced after Yes";
-    EXPECT_EQ(U(ReadAll(work / "диалог.txt")),
+    EXPECT_EQ(ReadAll(work / "old2.txt"), ReadAll(work / std::filesystem::path(u8"диалог.txt")))
+        << "replaced after Yes";
+    EXPECT_EQ(U(ReadAll(work / std::filesystem::path(u8"диалог.txt"))),
               "Привет.\r\nЗдравствуй!\r\n/Привет.\r\nНе понял.\r\n");
     EXPECT_EQ(out.find("Привет.\nЗдравствуй!\n", out.rfind("Не понял.")), std::string::npos);
 }

@@ -57,12 +57,12 @@ TEST_F(SessionLifecycle, StartWithoutSettingsUsesDefaults) {
 }
 
 TEST_F(SessionLifecycle, StartReadsAndCorrectsItsSettings) {
-    const auto mind = dir / "база" / "мой.dat";
-    std::filesystem::create_directory(dir / "база");
+    const auto mind = dir / std::filesystem::path(u8"база") / std::filesystem::path(u8"мой.dat");
+    std::filesystem::create_directory(mind.parent_path());
     WriteFileTruncating(Env::Default(), mind, FileText(kMind));
     WriteIni({"[Memory]", "TimerSpan=1000", "WordsMin=0", "ThoughtsFreq=-3", "[External]",
               "TimeOut=3", "[Colors]", "User=255", "Bot=65280", "[Basic]",
-              "MindFile=" + mind.string()});
+              "MindFile=" + PathToUtf8(mind)});
     ASSERT_TRUE(Start());
     EXPECT_EQ(session->mindPath(), mind);
     EXPECT_EQ(session->mind().answers().size(), 1u);

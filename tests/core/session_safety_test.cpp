@@ -4,10 +4,6 @@
 // mind file keep each other's learning, an unanswerable close question keeps
 // the dialog, the chat log takes whole records, saves leave no temporary files,
 // and a reply being searched for can be stopped.
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +13,7 @@
 
 #include "file_bytes.h"
 #include "session_fixture.h"
+#include "test_os.h"
 
 namespace tn3::testing {
 namespace {
@@ -260,14 +257,15 @@ TEST_F(SessionSafety, ChatLogGetsWholeRecordsOrNothing) {
 }
 
 TEST_F(SessionSafety, StartRemovesTemporaryFilesOfDeadSaves) {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
+    testing::OtherProcess ended;
+    ended.End();
+    testing::OtherProcess running;
+    ASSERT_GT(ended.id(), 0);
+    ASSERT_GT(running.id(), 0);
     WriteMind(kMind);
-    const std::string dead = "mind.dat.tmp-" + std::to_string(child) + "-0";
-    const std::string deadIni = "tn3.ini.tmp-" + std::to_string(child) + "-4";
-    const std::string alive = "mind.dat.tmp-" + std::to_string(::getppid()) + "-0";
+    const std::string dead = "mind.dat.tmp-" + std::to_string(ended.id()) + "-0";
+    const std::string deadIni = "tn3.ini.tmp-" + std::to_string(ended.id()) + "-4";
+    const std::string alive = "mind.dat.tmp-" + std::to_string(running.id()) + "-0";
     for (const auto& n : {dead, deadIni, alive})
         testing::WriteBytes(dir / n, "half");
     ASSERT_TRUE(Start());

@@ -1,7 +1,6 @@
 // Whole turns through ChatSession: normalisation of the line, the closing
 // mark, smiles, corrections, the fallback, the output to the transcript and
 // the exchange file.
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -231,8 +230,8 @@ TEST_F(SessionTurnFlow, ColoursFollowParityAndRecolour) {
 }
 
 TEST_F(SessionTurnFlow, ExchangeFileGetsReplyWithoutSmile) {
-    const auto ext = dir / "обмен.tmp";
-    WriteIni({"[External]", "Write=1", "ExtFile=" + ext.string()});
+    const auto ext = dir / std::filesystem::path(u8"обмен.tmp");
+    WriteIni({"[External]", "Write=1", "ExtFile=" + PathToUtf8(ext)});
     Say("Привет :)");
     EXPECT_EQ(Lines().back(), "Давай о другом.:)");
     EXPECT_EQ(Utf8(D().m_replyHistory), std::vector<std::string>{"Давай о другом.:)"});

@@ -88,7 +88,7 @@ TEST_F(SettingsKeysTest, FallbackLineAndExchangeFile) {
               Cp("Что-что?"));
     EXPECT_EQ(ExchangeFilePath(With("[External]\r\nExtFile=\r\n")), fs::path("external.tmp"));
     EXPECT_EQ(ExchangeFilePath(With("[External]\r\nExtFile=" + Cp("/tmp/обмен.txt") + "\r\n")),
-              fs::path("/tmp/обмен.txt"));
+              fs::path(u8"/tmp/обмен.txt"));
 }
 
 TEST_F(SettingsKeysTest, PutWritesBesideOtherKeys) {
@@ -97,7 +97,7 @@ TEST_F(SettingsKeysTest, PutWritesBesideOtherKeys) {
     Put(store_, keys::kExtFile, Cp("обмен.tmp"));
     EXPECT_EQ(Get(store_, keys::kTimeOut), 7);
     EXPECT_EQ(Get(store_, keys::kRead), 1);
-    EXPECT_EQ(ExchangeFilePath(store_), fs::path("обмен.tmp"));
+    EXPECT_EQ(ExchangeFilePath(store_), fs::path(u8"обмен.tmp"));
 }
 
 TEST(SettingsSmiles, SplitRule) {

@@ -1,7 +1,6 @@
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "fault_env.h"
 #include "file_bytes.h"
 #include "scratch_dir.h"
+#include "test_os.h"
 #include "text/cp1251.h"
 
 namespace tn3 {
@@ -270,8 +270,8 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFile) {
 }
 
 TEST_F(SettingsStoreTest, ReadOnlyDirectoryRefusesTheWrite) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
+    if (const char* why = testing::PermissionBitsUntestable())
+        GTEST_SKIP() << why;
     WriteBytes(path_, "[S]\r\nK=old\r\n");
     fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
     SettingsStore s(path_);

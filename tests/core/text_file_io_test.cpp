@@ -1,9 +1,6 @@
 #include "text/file_io.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +8,7 @@
 #include "fault_env.h"
 #include "file_bytes.h"
 #include "scratch_dir.h"
+#include "test_os.h"
 #include "text/cp1251.h"
 
 namespace tn3 {
@@ -26,7 +24,7 @@ using testing::WriteBytes;
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename());
+        names.push_back(PathToUtf8(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -87,8 +85,8 @@ TEST(TextFileIo, FailedAtomicWriteLeavesOldFileAndNoTemporary) {
 }
 
 TEST(TextFileIo, WriteIntoDirectoryWithoutPermissionFails) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
+    if (const char* why = testing::PermissionBitsUntestable())
+        GTEST_SKIP() << why;
     ScratchDir dir;
     const fs::path p = dir / "tn3.ini";
     WriteBytes(p, "old");
@@ -119,6 +117,8 @@ TEST(TextFileIo, ReadOnlyFileIsNotReplaced) {
 TEST(TextFileIo, ReplacedFileKeepsItsPermissions) {
     // The new content takes the old file's place with the old file's
     // permissions, as an overwrite in place would: a private mind file stays private.
+    if (const char* why = testing::PermissionBitsAbsent())
+        GTEST_SKIP() << why;
     ScratchDir dir;
     const fs::path p = dir / "mind.dat";
     WriteBytes(p, "old");
@@ -166,9 +166,10 @@ TEST(TextFileIo, CyrillicFileNames) {
     ScratchDir dir;
     const std::string name_cp1251 = Cp("Диалог №1.txt");
     const fs::path p = dir.path() / PathFromCp1251(name_cp1251);
-    EXPECT_EQ(p.filename().string(), "Диалог №1.txt");
+    EXPECT_EQ(PathToUtf8(p.filename()), "Диалог №1.txt");
     ASSERT_TRUE(WriteFileAtomically(Env::Default(), p, "x"));
-    EXPECT_TRUE(fs::exists(dir / "Диалог №1.txt"));
+    EXPECT_TRUE(fs::exists(dir / fs::path(u8"Диалог №1.txt")));
+    EXPECT_EQ(PathFromUtf8("Диалог №1.txt"), fs::path(u8"Диалог №1.txt"));
     EXPECT_EQ(PathToCp1251(p.filename()), name_cp1251);
     EXPECT_EQ(PathToCp1251(PathFromCp1251(Cp("/tmp/папка/mind.dat"))), Cp("/tmp/папка/mind.dat"));
 }
@@ -177,23 +178,31 @@ TEST(TextFileIo, ReadsOnlyRegularFilesWithinTheLimit) {
     ScratchDir dir;
     WriteBytes(dir / "small", "abc\r\ndef");
     WriteBytes(dir / "big", std::string(5000, 'x'));
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);  // no writer: an open would wait
-    fs::create_symlink(dir / "small", dir / "link");
+    testing::TestPipe pipe(dir / "pipe");  // no writer: an open would wait
+    ASSERT_FALSE(pipe.path().empty());
     struct Case {
         const char* what;
         fs::path path;
         ReadResult expected;
         std::string content;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"plain file", dir / "small", ReadResult::kOk, "abc\r\ndef"},
-        {"link to a file", dir / "link", ReadResult::kOk, "abc\r\ndef"},
         {"at the limit", dir / "big", ReadResult::kOk, std::string(5000, 'x')},
         {"missing", dir / "missing", ReadResult::kCannotRead, ""},
         {"folder", dir.path(), ReadResult::kNotAFile, ""},
-        {"named pipe", dir / "pipe", ReadResult::kNotAFile, ""},
+        {"named pipe", pipe.path(), ReadResult::kNotAFile, ""},
+#ifdef _WIN32
+        {"device", "NUL", ReadResult::kNotAFile, ""},
+#else
         {"endless device", "/dev/zero", ReadResult::kNotAFile, ""},
+#endif
     };
+#ifndef _WIN32
+    // Symbolic links need a privilege on Windows.
+    fs::create_symlink(dir / "small", dir / "link");
+    cases.push_back({"link to a file", dir / "link", ReadResult::kOk, "abc\r\ndef"});
+#endif
     FaultEnv env;
     env.read_limit = 5000;
     for (const auto& c : cases) {
@@ -242,14 +251,15 @@ class ModeSpyEnv : public FaultEnv {
     std::vector<unsigned> modes;
     std::unique_ptr<WritableFile> NewTempFile(const fs::path& path, unsigned mode) override {
         auto file = FaultEnv::NewTempFile(path, mode);
-        struct stat st {};
-        if (file && ::stat(path.c_str(), &st) == 0)
-            modes.push_back(st.st_mode & 0777);
+        if (const auto stamp = Env::Default().StatFile(path); file && stamp)
+            modes.push_back(stamp->mode & 0777);
         return file;
     }
 };
 
 TEST(TextFileIo, ReplacingGoesThroughLinksAndKeepsPermissionsFromTheStart) {
+    if (const char* why = testing::PermissionBitsAbsent())
+        GTEST_SKIP() << why << "; symbolic links need a privilege there";
     struct Case {
         const char* what;
         bool link;
@@ -289,13 +299,14 @@ TEST(TextFileIo, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
     ScratchDir dir;
     // A process that has ended: its id is free (until reused, which the
     // few milliseconds of this test do not see).
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    const std::string dead = std::to_string(child);
-    const std::string alive = std::to_string(::getppid());
-    const std::string own = std::to_string(::getpid());
+    testing::OtherProcess ended;
+    ended.End();
+    testing::OtherProcess running;
+    ASSERT_GT(ended.id(), 0);
+    ASSERT_GT(running.id(), 0);
+    const std::string dead = std::to_string(ended.id());
+    const std::string alive = std::to_string(running.id());
+    const std::string own = std::to_string(testing::OwnProcessId());
     struct Case {
         std::string name;
         bool removed;
@@ -353,8 +364,9 @@ TEST(TextFileIo, AppendRecordIsWholeOrNothingAndStartsOnANewLine) {
         EXPECT_EQ(ReadBytes(p), c.after) << c.what;
     }
     ScratchDir dir;
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(AppendRecord(Env::Default(), dir / "pipe", "x\r\n"));  // refused, not waited on
+    testing::TestPipe pipe(dir / "pipe");
+    ASSERT_FALSE(pipe.path().empty());
+    EXPECT_FALSE(AppendRecord(Env::Default(), pipe.path(), "x\r\n"));  // refused, not waited on
 }
 
 }  // namespace

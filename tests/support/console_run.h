@@ -9,14 +9,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
+#include "run_program.h"
 #include "scratch_dir.h"
+#include "text/file_io.h"
 
 namespace tn3::testing {
 
@@ -24,28 +25,38 @@ class ConsoleRun : public ::testing::Test {
   protected:
     ScratchDir dir;
     std::filesystem::path work;  // the current directory of the run, apart from the program's
+    std::filesystem::path program;
 
     void SetUp() override {
         namespace fs = std::filesystem;
-        fs::copy_file(fs::path(TN3_BIN_DIR) / "tn3-console", dir / "tn3-console");
+        program = dir / BuiltProgram("tn3-console").filename();
+        fs::copy_file(BuiltProgram("tn3-console"), program);
         work = dir / "work";
         fs::create_directory(work);
     }
 
+    // The copied program run from `work` on in.txt, with its output in
+    // out.txt and err.txt, and HOME in the scratch directory.
+    ProgramRun StandardRun() const {
+        ProgramRun run{program, {}, work, dir / "in.txt", dir / "out.txt", dir / "err.txt"};
+        run.env = {{"XDG_CONFIG_HOME", std::nullopt},
+                   {"XDG_DATA_HOME", std::nullopt},
+                   {"HOME", PathToUtf8(dir / "home")}};
+        return run;
+    }
+
     // Pipes the bytes in; returns the exit status, the output in `out` (UTF-8).
-    // With a pause, standard input stays open and silent that long first.
-    // With err, standard error is returned there instead of checked empty.
+    // With a pause (in seconds), standard input stays open and silent that
+    // long first. With err, standard error is returned there instead of
+    // checked empty.
     int Run(const std::string& input, std::string* out, const char* pause = nullptr,
             std::string* err = nullptr) {
         namespace fs = std::filesystem;
         WriteBytes(dir / "in.txt", input);
-        const std::string feed =
-            pause ? std::string("(sleep ") + pause + "; cat ../in.txt) | " : std::string();
-        const std::string cmd = "cd '" + work.string() + "' && " + feed +
-                                "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" +
-                                (dir / "home").string() + "' ../tn3-console" +
-                                (pause ? "" : " < ../in.txt") + " > ../out.txt 2> ../err.txt";
-        const int status = std::system(cmd.c_str());
+        ProgramRun run = StandardRun();
+        if (pause)
+            run.pause = std::chrono::milliseconds(static_cast<long>(std::stod(pause) * 1000));
+        const int status = RunProgram(run);
         *out = ReadBytes(dir / "out.txt");
         fs::remove(dir / "in.txt");
         fs::remove(dir / "out.txt");
@@ -54,7 +65,7 @@ class ConsoleRun : public ::testing::Test {
         else
             EXPECT_EQ(ReadBytes(dir / "err.txt"), "") << "nothing on standard error";
         fs::remove(dir / "err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 };
 

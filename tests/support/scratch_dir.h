@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -13,9 +14,21 @@ namespace tn3::testing {
 class ScratchDir {
   public:
     ScratchDir() {
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken when the folder could be created.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path p =
+                std::filesystem::temp_directory_path() / ("tn3-test-" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(p, ec))
+                path_ = p;
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "tn3-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;
+#endif
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -26,7 +39,9 @@ class ScratchDir {
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
     std::filesystem::path operator/(const std::filesystem::path& name) const {
         return path_ / name;
     }

@@ -1,0 +1,28 @@
+// The running program on Linux: /proc/self/exe names the executable.
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/process.h"
+
+namespace tn3 {
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path(ec);
+    return exe.parent_path();
+}
+
+bool IsWritableFolder(const std::filesystem::path& dir) {
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void UseBinaryStandardOutput() {}
+
+}  // namespace tn3

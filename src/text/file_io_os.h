@@ -1,0 +1,60 @@
+// What the shared file code (file_io.cpp) asks of the operating system beyond
+// Env: the process ids that name temporary files, and the file-type bits of
+// FileStamp::mode. file_io_posix.cpp and file_io_win.cpp each define these;
+// CMake builds the one of the target system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/file_io.h"
+
+namespace tn3 {
+
+// FileStamp::mode carries the POSIX st_mode layout on every system; the
+// Windows Env fills in the type bits and the write bits from the read-only
+// attribute.
+constexpr unsigned kModeTypeMask = 0170000;
+constexpr unsigned kModeRegular = 0100000;
+constexpr unsigned kModeDirectory = 0040000;
+constexpr unsigned kModeCharDevice = 0020000;
+
+inline bool IsRegularMode(unsigned mode) {
+    return (mode & kModeTypeMask) == kModeRegular;
+}
+
+// A file being written with a buffer in front of it, so that writers
+// appending line by line do not make one system call per line. The system's
+// file behind it is reached through IsOpen and WriteAll; a subclass's Close
+// and destructor Flush before they close it.
+class BufferedWritableFile : public WritableFile {
+  public:
+    BufferedWritableFile() { buffer_.reserve(kBufferSize); }
+    bool Append(std::string_view data) override;
+
+  protected:
+    // Writes what the buffer holds. False once any write has failed.
+    bool Flush();
+    virtual bool IsOpen() const = 0;
+    // Writes all of data, resuming after partial writes.
+    virtual bool WriteAll(const char* data, std::size_t size) = 0;
+
+  private:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
+// The physical memory free now (MemAvailable of /proc/meminfo, else the free
+// pages; on Windows the available physical memory); 0 when unknown.
+std::uint64_t AvailableMemory();
+
+// The id of this process.
+long CurrentProcessId();
+// False only when no process of that id runs now (one that may not be looked
+// at counts as running).
+bool ProcessMayBeRunning(long pid);
+
+}  // namespace tn3
