@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/chat_session.h"
-#include "dialogs_fixture.h"
+#include "conversation_fixture.h"
 #include "fake_shell.h"
 #include "test_os.h"
 #include "text/cp1251.h"
