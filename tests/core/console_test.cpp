@@ -77,8 +77,9 @@ TEST_F(Console, CorrectionIsLearnedAndSavedAtEndOfInput) {
     ASSERT_EQ(Run("Привет\nКак дела?\n**Отлично\n", &out), 0);
     EXPECT_EQ(out, "Привет.\nЗдравствуй!\nКак дела?\nНе понял.\nОтлично.\n");
     const std::string mind = ReadAll(dir / "mind.dat");
-    EXPECT_NE(mind.find(W("Как дела?\r\nОтлично.\r\n")), std::string::npos) << U(mind);
-    EXPECT_NE(mind.find(W("Привет.\r\nЗдравствуй!\r\n")), std::string::npos);
+    EXPECT_NE(mind.find(Utf8ToCp("Как дела?\r\nОтлично.\r\n")), std::string::npos)
+        << CpToUtf8(mind);
+    EXPECT_NE(mind.find(Utf8ToCp("Привет.\r\nЗдравствуй!\r\n")), std::string::npos);
 }
 
 TEST_F(Console, CommandsAndSpecialLines) {
@@ -116,7 +117,7 @@ TEST_F(Console, CommandsAndSpecialLines) {
     EXPECT_EQ(ReadAll(work / "old.txt"), "x\r\n") << "not replaced after No";
     EXPECT_EQ(ReadAll(work / "old2.txt"), ReadAll(work / std::filesystem::path(u8"диалог.txt")))
         << "replaced after Yes";
-    EXPECT_EQ(U(ReadAll(work / std::filesystem::path(u8"диалог.txt"))),
+    EXPECT_EQ(CpToUtf8(ReadAll(work / std::filesystem::path(u8"диалог.txt"))),
               "Привет.\r\nЗдравствуй!\r\n/Привет.\r\nНе понял.\r\n");
     EXPECT_EQ(out.find("Привет.\nЗдравствуй!\n", out.rfind("Не понял.")), std::string::npos);
 }
@@ -150,7 +151,7 @@ TEST_F(Console, TimersRunWhileWaitingForInput) {
     // waits for a line that comes only later.
     WriteMind(kMind);
     WriteIni({"[External]", "Read=1", "Method=1", "TimeOut=1", "ExtFile=ext.tmp"});
-    WriteFileTruncating(Env::Default(), work / "ext.tmp", W("Привет") + "\r\n");
+    WriteFileTruncating(Env::Default(), work / "ext.tmp", Utf8ToCp("Привет") + "\r\n");
     std::string out;
     ASSERT_EQ(Run("Пока\n", &out, "2.5"), 0);
     EXPECT_EQ(out.rfind("Привет.\nЗдравствуй!\n", 0), 0u) << out;
@@ -203,7 +204,7 @@ class DialogsConsole : public Console {
                             FileText({"[Search]", "Initials=0", "Escapes=0"}) + FileText(lines));
     }
     static bool Has(const std::string& text, const std::string& utf8) {
-        return text.find(W(utf8)) != std::string::npos;
+        return text.find(Utf8ToCp(utf8)) != std::string::npos;
     }
 };
 
@@ -224,14 +225,14 @@ TEST_F(DialogsConsole, DialogsReachTheChatLogTheMindFileAndADialogFile) {
               0);
     EXPECT_NE(out.find("Текущий диалог добавлен в память."), std::string::npos) << out;
 
-    EXPECT_EQ(U(ReadAll(work / "d.txt")), "Ну.\r\nНе понял.\r\n");
+    EXPECT_EQ(CpToUtf8(ReadAll(work / "d.txt")), "Ну.\r\nНе понял.\r\n");
     // One record per ended dialog: at /new, at /load, at close (after self-talk).
-    EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")),
+    EXPECT_EQ(CpToUtf8(ReadAll(dir / "dialogs.txt")),
               "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n"
               "Ну.\r\nНе понял.\r\n <END>\r\n\r\n"
               "Ну.\r\nНе понял.\r\nНе понял.\r\n <END>\r\n\r\n");
     const std::string mind = ReadAll(dir / "mind.dat");
-    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nПривет.\r\n")) << U(mind);
+    EXPECT_TRUE(Has(mind, " <INITIAL>\r\nПривет.\r\n")) << CpToUtf8(mind);
     EXPECT_TRUE(Has(mind, " <INITIAL>\r\nКак дела?\r\n")) << "added by /add, kept after /undo";
     EXPECT_TRUE(Has(mind, " <INITIAL>\r\nНу.\r\n"));
     // Self-talk made the bot line a cue answered by the bot's own answer.
@@ -258,10 +259,10 @@ TEST_F(DialogsConsole, UpdatesImportsRetypingAndTheExchangeFile) {
     EXPECT_NE(out.find("Диалоги Colloquixа добавлены в память!"), std::string::npos) << out;
     EXPECT_NE(out.find("привет\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Привет.\nЗдравствуй!\n"), std::string::npos) << out;
-    EXPECT_EQ(U(ReadAll(work / "ext.tmp")), "Здравствуй!");
+    EXPECT_EQ(CpToUtf8(ReadAll(work / "ext.tmp")), "Здравствуй!");
 
     const std::string mind = ReadAll(dir / "mind.dat");
-    EXPECT_TRUE(Has(mind, " <THOUGHT>\r\nХм.\r\n")) << U(mind);
+    EXPECT_TRUE(Has(mind, " <THOUGHT>\r\nХм.\r\n")) << CpToUtf8(mind);
     EXPECT_TRUE(Has(mind, "Ой.\r\nАй.\r\n"));
     EXPECT_TRUE(Has(mind, " <INITIAL>\r\nДобрый день!\r\n"));
     EXPECT_TRUE(Has(mind, "Ты кто?\r\nЯ программа.\r\n"));
@@ -312,7 +313,7 @@ TEST_F(DialogsConsole, FileCommandsRefuseFoldersAndPipes) {
     EXPECT_EQ(notes, 5u) << err;
     EXPECT_EQ(out.find("Заменить?"), std::string::npos) << "no question for a folder";
     // Nothing else happened: the dialog was logged once, at close.
-    EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")), "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n");
+    EXPECT_EQ(CpToUtf8(ReadAll(dir / "dialogs.txt")), "Привет.\r\nЗдравствуй!\r\n <END>\r\n\r\n");
 }
 
 TEST_F(DialogsConsole, OnATerminalNotesShowControlCharactersAsQuestionMarks) {
@@ -461,7 +462,8 @@ TEST_F(Console, SigtermDuringALongReplyEndsItAndSavesTheLearning) {
     ::close(fds[1]);
     ASSERT_EQ(done, pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed normally, not killed";
-    EXPECT_NE(U(ReadAll(dir / "mind.dat")).find("Кот ест рыбу.\r\nМур.\r\n"), std::string::npos);
+    EXPECT_NE(CpToUtf8(ReadAll(dir / "mind.dat")).find("Кот ест рыбу.\r\nМур.\r\n"),
+              std::string::npos);
 }
 
 #endif

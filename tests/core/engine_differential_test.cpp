@@ -98,13 +98,13 @@ class RandomMind {
             "кот",  "Кот", "дом", "ДОМ", "не", "Не", "что", "как", "где", "а",  "ты", "мы",
             "0",    "1",   "2",   "3",   "01", "-1", "7-",  "ёж",  "Ёж",  "x'", "ab", "Ab",
             "кото", "до",  "м",   "-",   "'",  "да", "он",  "она", "мир", "1а"};
-        return U(Pick(kWords));
+        return Utf8ToCp(Pick(kWords));
     }
 
     // The words the ignored lists and the one-word brace cues are made of.
     std::string Common() {
         static const char* const kCommon[] = {"а", "ты", "мы", "не", "кот", "что"};
-        return U(Pick(kCommon));
+        return Utf8ToCp(Pick(kCommon));
     }
 
     std::string Words(std::size_t max) {
@@ -141,7 +141,7 @@ class RandomMind {
     std::string Answer() {
         static const char* const kAnswers[] = {"Да.", "Нет.", "Может быть.", "Ага.", "Ну?",
                                                "Ой!", "Так.", "Хм.",         "Да.",  "Угу."};
-        return U(Pick(kAnswers));
+        return Utf8ToCp(Pick(kAnswers));
     }
 
     std::string Stems() {
@@ -149,7 +149,7 @@ class RandomMind {
         std::string s;
         const std::size_t n = OneIn(10) ? 0 : 1 + Below(3);
         for (std::size_t i = 0; i < n; ++i) {
-            s += OneIn(20) ? "" : U(Pick(kStems));
+            s += OneIn(20) ? "" : Utf8ToCp(Pick(kStems));
             s += "|";
         }
         return s;
@@ -338,7 +338,7 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
 // A set stop flag ends the cascade before any row, and each search returns nothing.
 TEST(EngineDifferential, StopFlagInterruptsTheCascade) {
     Mind mind;
-    LoadMindFromContent(mind, U("Привет.\r\nЗдравствуй!\r\n <ESCAPE>\r\nА?\r\n"), true);
+    LoadMindFromContent(mind, Utf8ToCp("Привет.\r\nЗдравствуй!\r\n <ESCAPE>\r\nА?\r\n"), true);
     MemoryEnv env;
     SettingsStore settings("tn3.ini", env);
     StringList history;
@@ -347,21 +347,21 @@ TEST(EngineDifferential, StopFlagInterruptsTheCascade) {
     SearchContext ctx{mind, history, none, none, 2};
     ctx.stop = &stop;
 
-    const CascadeResult answered = RunCascade(ctx, settings, U("Привет."));
-    EXPECT_EQ(answered.reply, U("Здравствуй!"));
+    const CascadeResult answered = RunCascade(ctx, settings, Utf8ToCp("Привет."));
+    EXPECT_EQ(answered.reply, Utf8ToCp("Здравствуй!"));
     EXPECT_FALSE(answered.interrupted);
 
     stop = true;
     for (auto run : {&RunCascade, &reference::RunCascade}) {
-        const CascadeResult r = run(ctx, settings, U("Привет."));
+        const CascadeResult r = run(ctx, settings, Utf8ToCp("Привет."));
         EXPECT_TRUE(r.interrupted);
         EXPECT_EQ(r.reply, "");
         EXPECT_EQ(r.strategy, Strategy::None);
     }
     for (const StrategyInfo& row : Strategies()) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.search(ctx, U("Привет.")).answer, "");
-        EXPECT_EQ(row.reference(ctx, U("Привет.")).answer, "");
+        EXPECT_EQ(row.search(ctx, Utf8ToCp("Привет.")).answer, "");
+        EXPECT_EQ(row.reference(ctx, Utf8ToCp("Привет.")).answer, "");
     }
     EXPECT_TRUE(history.empty());
 }

@@ -85,7 +85,7 @@ class EngineRetries : public ::testing::Test {
     // One turn of the cascade on a UTF-8 line (the closing mark already there).
     CascadeResult Ask(const char* line) {
         const SettingsStore settings(dir_ / "tn3.ini");
-        return RunCascade(bot_.ctx, settings, U(line));
+        return RunCascade(bot_.ctx, settings, Utf8ToCp(line));
     }
 
     std::filesystem::path dir_;
@@ -205,10 +205,10 @@ TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
     EXPECT_EQ(r.strategy, Strategy::Trained);
     EXPECT_EQ(r.retry, Retry::WordForms);
     // As SearchTrained does, the answer enters the history twice.
-    EXPECT_EQ(FindExact(U("Рок."), bot_.history), 0);
+    EXPECT_EQ(FindExact(Utf8ToCp("Рок."), bot_.history), 0);
     EXPECT_EQ(bot_.history.size(), 2u);
     // A changed taught cue is cut again.
-    bot_.trainCues[0] = U("Какие фильмы ты смотришь?");
+    bot_.trainCues[0] = Utf8ToCp("Какие фильмы ты смотришь?");
     bot_.history.clear();
     EXPECT_EQ(Cp1251ToUtf8(Ask("Какой фильм ты смотрел?").reply), "Рок.");
     bot_.history.clear();
@@ -220,8 +220,9 @@ TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
     SKIP_WITHOUT(Retry::Spelling);
     // Built at the first retry, then extended by an append.
     EXPECT_EQ(Ask("Что с погодой?").retry, Retry::WordForms);
-    bot_.mind.AppendPair(PairKind::Plain, U("Ты любишь кошек?"), U("Обожаю."));
-    bot_.mind.AddIndexEntries(U("Ты любишь кошек?"), static_cast<int>(bot_.mind.cues().size()) - 1);
+    bot_.mind.AppendPair(PairKind::Plain, Utf8ToCp("Ты любишь кошек?"), Utf8ToCp("Обожаю."));
+    bot_.mind.AddIndexEntries(Utf8ToCp("Ты любишь кошек?"),
+                              static_cast<int>(bot_.mind.cues().size()) - 1);
     EXPECT_EQ(Cp1251ToUtf8(Ask("Вы любите кошек?").reply), "Обожаю.");
     // The spelling retry's word list grows too.
     bot_.history.clear();
@@ -269,7 +270,7 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
             continue;
         }
         bot_.history.clear();
-        const std::string line = U(c.line);
+        const std::string line = Utf8ToCp(c.line);
         const CascadeResult r = Ask(c.line);
         const std::string text = ExplainedAt(bot_.mind, line, r);
         for (const char* s : c.snippets) {
@@ -300,12 +301,12 @@ TEST(EngineRetryReadings, LayoutAndTranslitTables) {
     };
     for (const auto& c : cases) {
         if (c.layout) {
-            EXPECT_EQ(Cp1251ToUtf8(LayoutReading(U(c.in))), c.layout) << c.in;
+            EXPECT_EQ(Cp1251ToUtf8(LayoutReading(Utf8ToCp(c.in))), c.layout) << c.in;
         }
-        EXPECT_EQ(Cp1251ToUtf8(TranslitToCyrillic(U(c.in))), c.translit) << c.in;
+        EXPECT_EQ(Cp1251ToUtf8(TranslitToCyrillic(Utf8ToCp(c.in))), c.translit) << c.in;
     }
     EXPECT_TRUE(IsLatinLine("Ok."));
-    EXPECT_FALSE(IsLatinLine(U("Ok, привет.")));
+    EXPECT_FALSE(IsLatinLine(Utf8ToCp("Ok, привет.")));
     EXPECT_FALSE(IsLatinLine("123 ?!"));
 }
 
@@ -315,16 +316,16 @@ TEST(EngineRetryWords, Stems) {
     const std::pair<const char*, const char*> same[] = {
         {"собаку", "собакой"}, {"работа", "работе"}, {"ещё", "еще"}, {"живёшь", "живешь"}};
     for (const auto& [a, b] : same) {
-        EXPECT_EQ(stemmer.Stem(U(a)), stemmer.Stem(U(b))) << a << " " << b;
+        EXPECT_EQ(stemmer.Stem(Utf8ToCp(a)), stemmer.Stem(Utf8ToCp(b))) << a << " " << b;
     }
-    EXPECT_NE(stemmer.Stem(U("кот")), stemmer.Stem(U("кит")));
+    EXPECT_NE(stemmer.Stem(Utf8ToCp("кот")), stemmer.Stem(Utf8ToCp("кит")));
     EXPECT_EQ(stemmer.Stem(""), "");
 }
 
 TEST(EngineRetryWords, NearWords) {
     NearWords words;
     for (const char* w : {"привет", "пока", "работаешь", "собака", "кошка", "кошку", "кошку"}) {
-        words.Add(U(w));
+        words.Add(Utf8ToCp(w));
     }
     const std::pair<const char*, const char*> nearest[] = {
         {"превет", "привет"},
@@ -338,10 +339,10 @@ TEST(EngineRetryWords, NearWords) {
         {"", ""},
     };
     for (const auto& [typo, held] : nearest) {
-        EXPECT_EQ(Cp1251ToUtf8(words.Nearest(U(typo))), held) << typo;
+        EXPECT_EQ(Cp1251ToUtf8(words.Nearest(Utf8ToCp(typo))), held) << typo;
     }
-    EXPECT_TRUE(words.Holds(U("пока")));
-    EXPECT_FALSE(words.Holds(U("пок")));
+    EXPECT_TRUE(words.Holds(Utf8ToCp("пока")));
+    EXPECT_FALSE(words.Holds(Utf8ToCp("пок")));
 }
 
 }  // namespace
