@@ -128,6 +128,7 @@ CascadeResult RunMatchingStrategies(SearchContext& ctx, const SettingsStore& set
 
 CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line) {
+    ctx.foldYo = IsOn(settings, keys::kFoldYo);
     CascadeResult result = RunMatchingStrategies(ctx, settings, line);
     if (result.reply.empty() && !result.interrupted && ctx.retries) {
         result = RunRetries(ctx, settings, line);
@@ -144,6 +145,7 @@ CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
 // The plain scans in the same order; the retries are not part of the reference.
 CascadeResult reference::RunCascade(SearchContext& ctx, const SettingsStore& settings,
                                     const std::string& line) {
+    ctx.foldYo = IsOn(settings, keys::kFoldYo);
     return RunRows(ctx, settings, line, &StrategyInfo::reference, kStrategies, kEndRow);
 }
 

@@ -56,6 +56,7 @@ struct RetryState::Indexes {
     const Mind* mind = nullptr;
     std::uint64_t epoch = 0;
     std::size_t questions = 0;
+    bool foldYo = false;  // words are cut with ё read as е
 
     struct Entry {
         Stemmed text;
@@ -105,7 +106,7 @@ struct RetryState::Indexes {
     Stemmed Cut(std::string_view text, const TextList& questionWords) {
         Stemmed s;
         StringList words;
-        s.kind = SplitWords(text, words, questionWords);
+        s.kind = SplitWords(text, words, questionWords, foldYo);
         for (const std::string& w : words) {
             s.stems.push_back(Intern(w));
         }
@@ -121,10 +122,11 @@ struct RetryState::Indexes {
         }
     }
 
-    void Reset(const Mind& m) {
+    void Reset(const Mind& m, bool fold) {
         mind = &m;
         epoch = m.Epoch();
         questions = m.questions().size();
+        foldYo = fold;
         plain.clear();
         round.clear();
         brace.clear();
@@ -142,10 +144,12 @@ struct RetryState::Indexes {
     }
 
     // Adds what was appended to the Mind since the last call; starts again
-    // after anything else. A new question word changes sentence kinds.
-    void Sync(const Mind& m) {
-        if (mind != &m || epoch != m.Epoch() || questions != m.questions().size()) {
-            Reset(m);
+    // after anything else. A new question word changes sentence kinds, and
+    // another reading of ё the words.
+    void Sync(const Mind& m, bool fold) {
+        if (mind != &m || epoch != m.Epoch() || questions != m.questions().size() ||
+            foldYo != fold) {
+            Reset(m, fold);
         }
         const TextList& q = m.questions();
         const auto& index = m.sentenceIndex();
@@ -154,7 +158,7 @@ struct RetryState::Indexes {
             entry.text = Cut(index[e], q);
             // The entry's last word is its pair number.
             StringList words;
-            SplitWords(index[e], words, q);
+            SplitWords(index[e], words, q, foldYo);
             entry.pair = words.empty() ? -1 : PairNumberOf(words.back());
             Post(plainPostings, entry.text, e);
             plain.push_back(std::move(entry));
@@ -195,7 +199,7 @@ struct RetryState::Indexes {
         auto addWords = [&](const auto& texts, std::size_t& done, bool dropLast) {
             for (; done < texts.size(); ++done) {
                 StringList words;
-                SplitWords(texts[done], words, m.questions());
+                SplitWords(texts[done], words, m.questions(), foldYo);
                 if (dropLast && !words.empty()) {
                     words.pop_back();  // an index entry's pair number
                 }
@@ -209,10 +213,10 @@ struct RetryState::Indexes {
         addWords(m.braceCues(), vocabBrace, false);
         addWords(m.squareCues(), vocabSquare, false);
         for (; vocabIgnored < m.ignored().size(); ++vocabIgnored) {
-            vocabulary.Add(m.ignored()[vocabIgnored]);
+            vocabulary.Add(MatchForm(m.ignored()[vocabIgnored], foldYo));
         }
         for (; vocabQuestions < m.questions().size(); ++vocabQuestions) {
-            vocabulary.Add(m.questions()[vocabQuestions]);
+            vocabulary.Add(MatchForm(m.questions()[vocabQuestions], foldYo));
         }
     }
 };
@@ -356,9 +360,9 @@ class RetryRun {
         std::vector<UserSentence> out;
         for (const std::string& s : sentences) {
             UserSentence u;
-            u.kind = SplitWords(s, u.words, questions_);
+            u.kind = SplitWords(s, u.words, questions_, ctx_.foldYo);
             StringList mainWords, ignoredWords;
-            SplitIgnored(u.words, mainWords, ignoredWords, ctx_.mind.ignored());
+            SplitIgnored(u.words, mainWords, ignoredWords, ctx_.mind.ignored(), ctx_.foldYo);
             for (const std::string& w : mainWords) {
                 u.mainStems.push_back(ix_.Lookup(w));
             }
@@ -373,7 +377,7 @@ class RetryRun {
     }
 
     CascadeResult WordForms(const std::string& line) {
-        ix_.Sync(ctx_.mind);
+        ix_.Sync(ctx_.mind, ctx_.foldYo);
         // Cut the taught cues first, so their stems are known to the line's.
         ix_.SyncTaught(ctx_.trainCues, questions_);
         const std::vector<UserSentence> sentences = CutLine(line);
@@ -526,15 +530,15 @@ class RetryRun {
 
     // The line with every misspelt word replaced, or empty when nothing was.
     std::string FixSpelling(const std::string& line) {
-        ix_.Sync(ctx_.mind);
+        ix_.Sync(ctx_.mind, ctx_.foldYo);
         ix_.SyncVocabulary(ctx_.mind);
         std::unordered_set<std::string> taughtWords;
         for (const std::string& cue : ctx_.trainCues) {
             StringList words;
-            SplitWords(cue + ".", words, questions_);
+            SplitWords(cue + ".", words, questions_, ctx_.foldYo);
             taughtWords.insert(words.begin(), words.end());
         }
-        const std::string lower = LowerCp1251(std::string_view(line));
+        const std::string lower = LowerForMatching(line, ctx_.foldYo);
         std::string fixed;
         bool changed = false;
         std::size_t pos = 0;
@@ -556,7 +560,7 @@ class RetryRun {
                 fixed += line.substr(pos, end - pos);
             } else {
                 // Keep a capital the user typed.
-                if (line[pos] != lower[pos]) {
+                if (LowerCp1251(line[pos]) != line[pos]) {
                     better[0] = UpperCyrillic(better[0]);
                 }
                 fixed += better;
@@ -641,9 +645,10 @@ std::vector<std::string> ExplainWordForms(const Mind& mind, const CascadeResult&
         default:
             break;
     }
-    const std::size_t count = mindCues    ? mindCues->size()
-                              : trainCues && result.strategy == Strategy::Trained ? trainCues->size()
-                                                                                  : 0;
+    const std::size_t count = mindCues ? mindCues->size()
+                              : trainCues && result.strategy == Strategy::Trained
+                                  ? trainCues->size()
+                                  : 0;
     if (result.record < 0 || static_cast<std::size_t>(result.record) >= count) {
         return {"(the record no longer matches the line: the knowledge base changed)"};
     }

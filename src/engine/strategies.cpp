@@ -62,17 +62,18 @@ struct Reading {
     int kind = 1;
 };
 
-void Read(const SearchContext& ctx, std::string_view sentence, Reading& r) {
-    r.lower = LowerCp1251(sentence);
+void Read(const SearchContext& ctx, const MindIndex& index, std::string_view sentence, Reading& r) {
+    r.lower = LowerForMatching(sentence, ctx.foldYo);
     r.words.clear();
     r.mainWords.clear();
     r.ignoredWords.clear();
     CutWords(r.lower, r.words);
     r.kind = SentenceKind(r.lower, r.words, [&](std::string_view w) {
-        return ctx.mind.ListContains(ListKind::Questions, w);
+        return index.ListContains(ctx.mind, ListKind::Questions, w);
     });
     for (std::string_view w : r.words) {
-        (ctx.mind.ListContains(ListKind::Ignored, w) ? r.ignoredWords : r.mainWords).push_back(w);
+        (index.ListContains(ctx.mind, ListKind::Ignored, w) ? r.ignoredWords : r.mainWords)
+            .push_back(w);
     }
 }
 
@@ -104,7 +105,7 @@ Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
 Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const TextList& cues,
                  const TextList& answers, std::string_view text) {
     std::size_t seen = 0;
-    for (std::uint32_t pos = chain.First(cues, text); pos != MindIndex::Chain::kEnd;
+    for (std::uint32_t pos = chain.First(cues, text, ctx.foldYo); pos != MindIndex::Chain::kEnd;
          pos = chain.Next(pos)) {
         if (++seen % kStopEvery == 0 && Stopped(ctx)) {
             return Match{};
@@ -173,9 +174,9 @@ class CommonWordsWalk {
 };
 
 // Main words shared with an entry's words (with repetition), for the evidence.
-StringList SharedWith(const Mind& mind, const Words& mainWords, std::uint32_t entry) {
+StringList SharedWith(const SearchContext& ctx, const Words& mainWords, std::uint32_t entry) {
     StringList entryWords;
-    SplitWords(mind.sentenceIndex()[entry], entryWords, mind.questions());
+    SplitWords(ctx.mind.sentenceIndex()[entry], entryWords, ctx.mind.questions(), ctx.foldYo);
     StringList shared;
     for (std::string_view w : mainWords) {
         if (std::find(entryWords.begin(), entryWords.end(), w) != entryWords.end()) {
@@ -394,8 +395,8 @@ int PairNumberOf(std::string_view word) {
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-int CountStems(const StringList& stems, const std::string& text) {
-    const std::string lower = LowerCp1251(std::string_view(text));
+int CountStems(const StringList& stems, const std::string& text, bool foldYo) {
+    const std::string lower = LowerForMatching(text, foldYo);
     int count = 0;
     for (const std::string& stem : stems) {
         if (lower.find(stem) != std::string::npos) {
@@ -406,7 +407,7 @@ int CountStems(const StringList& stems, const std::string& text) {
 }
 
 Match SearchEntires(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Match m = FirstEqual(ctx, index.plainCues(), ctx.mind.cues(), ctx.mind.answers(), line);
     if (!m.answer.empty()) {
         m.sentence = line;
@@ -415,7 +416,7 @@ Match SearchEntires(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSentences(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     return BySentence(ctx, line, [&](const std::string& s) {
         return FirstEqual(ctx, index.squareCues(), ctx.mind.squareCues(), ctx.mind.squareAnswers(),
                           s);
@@ -423,10 +424,10 @@ Match SearchSentences(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchMainWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         if (static_cast<int>(r.mainWords.size()) < ctx.wordsMin) {
             return Match{};
         }
@@ -434,7 +435,7 @@ Match SearchMainWords(SearchContext& ctx, const std::string& line) {
         if (!m.answer.empty()) {
             m.kind = r.kind;
             m.words = Strings(r.mainWords);
-            m.shared = SharedWith(ctx.mind, r.mainWords, static_cast<std::uint32_t>(m.entry));
+            m.shared = SharedWith(ctx, r.mainWords, static_cast<std::uint32_t>(m.entry));
         }
         return m;
     });
@@ -447,6 +448,7 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
         int kind;
         StringList words;
     };
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     std::vector<std::vector<CueSentence>> cues(ctx.trainCues.size());
     for (std::size_t j = 0; j < ctx.trainCues.size(); ++j) {
         const std::string& cue = ctx.trainCues[j];
@@ -458,11 +460,11 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
         SplitSentences(cue, sentences);
         for (const std::string& s : sentences) {
             CueSentence cs;
-            const std::string lower = LowerCp1251(s);
+            const std::string lower = LowerForMatching(s, ctx.foldYo);
             Words words;
             CutWords(lower, words);
             cs.kind = SentenceKind(lower, words, [&](std::string_view w) {
-                return ctx.mind.ListContains(ListKind::Questions, w);
+                return index.ListContains(ctx.mind, ListKind::Questions, w);
             });
             cs.words = Strings(words);
             cues[j].push_back(std::move(cs));
@@ -470,7 +472,7 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
     }
     Reading r;
     Match m = BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         if (static_cast<int>(r.mainWords.size()) < ctx.wordsMin) {
             return Match{};
         }
@@ -503,10 +505,10 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         const std::vector<std::uint32_t> have = KnownIds(index.words(), r.words);
         AscendingMerge candidates;
         candidates.Add(index.RoundWithoutWords(r.kind));
@@ -522,7 +524,7 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
                 Acceptable(ctx, At(ctx.mind.roundAnswers(), j))) {
                 Match m = Found(ctx.mind.roundAnswers()[j], static_cast<int>(j));
                 m.kind = r.kind;
-                SplitWords(ctx.mind.roundCues()[j], m.words, ctx.mind.questions());
+                SplitWords(ctx.mind.roundCues()[j], m.words, ctx.mind.questions(), ctx.foldYo);
                 return m;
             }
         }
@@ -531,9 +533,9 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchStems(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     return BySentence(ctx, line, [&](const std::string& s) {
-        const std::string lower = LowerCp1251(s);
+        const std::string lower = LowerForMatching(s, ctx.foldYo);
         const std::vector<std::uint32_t> found = StemsInside(index, lower);
         AscendingMerge candidates;
         candidates.Add(index.BarWithoutStems());
@@ -547,7 +549,7 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
             }
             if (AllIn(index.BarStems(j), found) && Acceptable(ctx, At(ctx.mind.barAnswers(), j))) {
                 Match m = Found(ctx.mind.barAnswers()[j], static_cast<int>(j));
-                SplitWords(ctx.mind.barCues()[j], m.words, ctx.mind.questions());
+                SplitWords(ctx.mind.barCues()[j], m.words, ctx.mind.questions(), ctx.foldYo);
                 return m;
             }
         }
@@ -556,10 +558,10 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         // Special words in the order of the sentence, each against every cue;
         // a word met again finds only what it found before.
         for (std::size_t w = 0; w < r.ignoredWords.size(); ++w) {

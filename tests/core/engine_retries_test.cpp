@@ -228,6 +228,94 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
     }
 }
 
+// Records written with ё and with е, for every strategy that compares words
+// or lines.
+Bot YoBot() {
+    return Bot{
+        " <IGNORED>",      "ещё",          " <QUESTION>", "почём",       " <ESCAPE>",
+        "Давай о другом.", "Всё?",         "Всё.",        "Где живешь?", "В Москве.",
+        " [Все хорошо.]",  "Рад за тебя.", " (ёлка?)",    "Зелёная.",    " (почем?)",
+        "Недорого.",       " |ёжик|",      "Колючий.",    " {ещё!}",     "Ещё как!",
+    };
+}
+
+TEST_F(EngineRetries, YoAndYeAreOneLetterForMatching) {
+    const struct {
+        const char* line;
+        const char* answer;  // the record's own text, ё and all
+        Strategy strategy;
+        bool asWritten;  // the line writes ё and е as the record does
+    } cases[] = {
+        {"Всё?", "Всё.", Strategy::Entires, true},
+        {"Все?", "Всё.", Strategy::Entires, false},
+        {"ВСЕ?", "", Strategy::Escapes, false},  // whole lines keep their case
+        {"Ну. Всё хорошо.", "Рад за тебя.", Strategy::Sentences, false},
+        {"А где живёшь?", "В Москве.", Strategy::MainWords, false},
+        {"А где живут?", "", Strategy::Escapes, true},
+        {"Какая елка?", "Зелёная.", Strategy::KeyWords, false},
+        {"Какая ёлка?", "Зелёная.", Strategy::KeyWords, true},
+        {"Почём?", "Недорого.", Strategy::KeyWords, false},  // a question word with ё
+        {"Ежики.", "Колючий.", Strategy::Stems, false},
+        {"Еще!", "Ещё как!", Strategy::SpecWords, false},  // an ignored word with ё
+        {"ЕЩЁ!", "Ещё как!", Strategy::SpecWords, true},
+    };
+    const std::string on = "[Search]\nSentences=1\nStems=1\n";
+    // Everything new at 0: only lines written as the records are answered.
+    const std::string off = on + "FoldYo=0\nFixLayout=0\nMorphology=0\nSpelling=0\n";
+    Bot yo = YoBot();
+    yo.ctx.retries = &state_;
+    // The same Mind's indexes follow the setting back and forth.
+    for (const std::string* ini : {&on, &off, &on}) {
+        WriteIni(*ini);
+        const SettingsStore settings(dir_ / "tn3.ini");
+        for (const auto& c : cases) {
+            yo.history.clear();
+            const bool folding = ini == &on;
+            const CascadeResult r = RunCascade(yo.ctx, settings, U(c.line));
+            const bool answered = *c.answer != '\0' && (folding || c.asWritten);
+            EXPECT_EQ(Cp1251ToUtf8(r.reply), answered ? c.answer : "Давай о другом.")
+                << c.line << (folding ? "" : " with FoldYo=0");
+            EXPECT_EQ(r.strategy, answered ? c.strategy : Strategy::Escapes) << c.line;
+            EXPECT_EQ(r.retry, Retry::None) << c.line;
+        }
+    }
+}
+
+TEST_F(EngineRetries, TaughtPairsAndRetriesReadYoAsYe) {
+    Bot yo = YoBot();
+    yo.ctx.retries = &state_;
+    yo.Teach("Ты живёшь один?", "С котом.");
+    const struct {
+        const char* line;
+        const char* answer;
+        Strategy strategy;
+        Retry retry;
+    } cases[] = {
+        // Two shared main words only when ещё and еще are one word.
+        {"Живешь один?", "С котом.", Strategy::Trained, Retry::None},
+        // Latin layout: "Dc`?" is "Всё?" and "Dct?" is "Все?".
+        {"Dct?", "Всё.", Strategy::Entires, Retry::Layout},
+        {"Vsyo?", "Всё.", Strategy::Entires, Retry::Translit},
+        // A typo in a word whose record writes ё.
+        {"Какая еока?", "Зелёная.", Strategy::KeyWords, Retry::Spelling},
+    };
+    for (const auto& c : cases) {
+        yo.history.clear();
+        const SettingsStore settings(dir_ / "tn3.ini");
+        const CascadeResult r = RunCascade(yo.ctx, settings, U(c.line));
+        EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
+        EXPECT_EQ(r.strategy, c.strategy) << c.line;
+        EXPECT_EQ(r.retry, c.retry) << c.line;
+    }
+    // With FoldYo=0 the taught pair needs the line as it was taught.
+    WriteIni("[Search]\nFoldYo=0\nMorphology=0\nSpelling=0\n");
+    yo.history.clear();
+    const SettingsStore settings(dir_ / "tn3.ini");
+    EXPECT_EQ(RunCascade(yo.ctx, settings, U("Живешь один?")).strategy, Strategy::Escapes);
+    yo.history.clear();
+    EXPECT_EQ(RunCascade(yo.ctx, settings, U("Живёшь один?")).strategy, Strategy::Trained);
+}
+
 TEST(EngineRetryReadings, LayoutAndTranslitTables) {
     const struct {
         const char* in;
