@@ -74,9 +74,13 @@ struct RetryState::Indexes {
     std::unordered_set<std::uint32_t> ignoredStems;
 
     // The taught pairs' cues, cut again only when a cue changes.
+    struct TaughtSentence {
+        Stemmed text;
+        StringList words;  // as SplitWords cuts them, to tell the main words
+    };
     struct Taught {
         std::string cue;
-        std::vector<Stemmed> sentences;
+        std::vector<TaughtSentence> sentences;
     };
     std::vector<Taught> taught;
 
@@ -190,7 +194,9 @@ struct RetryState::Indexes {
             StringList sentences;
             SplitSentences(cues[j], sentences);
             for (const std::string& s : sentences) {
-                taught[j].sentences.push_back(Cut(s, q));
+                TaughtSentence t{Cut(s, q), {}};
+                SplitWords(s, t.words, q, foldYo);
+                taught[j].sentences.push_back(std::move(t));
             }
         }
     }
@@ -325,6 +331,23 @@ class RetryRun {
         return CascadeResult{};
     }
 
+    // Only this dialog's taught pairs by word forms, for the line as typed.
+    CascadeResult TaughtForms(const std::string& line) {
+        if (ctx_.trainCues.empty() || !IsOn(settings_, keys::kMorphology) ||
+            !IsOn(settings_, keys::kTrainingOn) || !IsOn(settings_, keys::kUseNow)) {
+            return CascadeResult{};
+        }
+        ix_.Sync(ctx_.mind, ctx_.foldYo);
+        ix_.SyncTaught(ctx_.trainCues, questions_);
+        CascadeResult r;
+        r.byStems = true;
+        CascadeResult out;
+        if (Trained(CutLine(line), r)) {
+            Found(out, std::move(r), Retry::WordForms, line);
+        }
+        return out;
+    }
+
   private:
     static bool Found(CascadeResult& out, CascadeResult r, Retry retry, const std::string& line) {
         if (r.reply.empty()) {
@@ -448,26 +471,41 @@ class RetryRun {
         return false;
     }
 
+    // A taught sentence on stems: the same kind, and either at least
+    // wordsMin of the user sentence's main stems (with repetition) among its
+    // stems, as the taught-pair strategy counts words, or every main word of
+    // the taught sentence (it has one at least) in the user sentence in some
+    // form, so that a short taught line such as "Мне скучно." works as its
+    // key words.
+    bool TaughtMatches(const UserSentence& u, const RetryState::Indexes::TaughtSentence& t) {
+        if (t.text.kind != u.kind) {
+            return false;
+        }
+        int common = 0;
+        for (std::uint32_t stem : u.mainStems) {
+            common += stem != kNoStem && HasStem(t.text, stem);
+        }
+        if (static_cast<int>(u.mainStems.size()) >= ctx_.wordsMin && common >= ctx_.wordsMin) {
+            return true;
+        }
+        StringList mainWords, ignoredWords;
+        SplitIgnored(t.words, mainWords, ignoredWords, ctx_.mind.ignored(), ctx_.foldYo);
+        return !mainWords.empty() &&
+               std::all_of(mainWords.begin(), mainWords.end(), [&](const std::string& w) {
+                   return std::binary_search(u.stems.begin(), u.stems.end(), ix_.Lookup(w));
+               });
+    }
+
     // The taught-pair rule on stems; a found answer enters the history twice.
     bool Trained(const std::vector<UserSentence>& sentences, CascadeResult& r) {
         const StringList& cues = ctx_.trainCues;
         for (const UserSentence& u : sentences) {
-            if (static_cast<int>(u.mainStems.size()) < ctx_.wordsMin) {
-                continue;
-            }
             for (std::size_t j = 0; j < cues.size(); ++j) {
                 if (!cues[j].empty() && cues[j][0] == ' ') {
                     continue;  // a taught cue that begins with a blank never answers
                 }
-                for (const Stemmed& cs : ix_.taught[j].sentences) {
-                    if (cs.kind != u.kind) {
-                        continue;
-                    }
-                    int common = 0;
-                    for (std::uint32_t stem : u.mainStems) {
-                        common += stem != kNoStem && HasStem(cs, stem);
-                    }
-                    if (common >= ctx_.wordsMin &&
+                for (const RetryState::Indexes::TaughtSentence& t : ix_.taught[j].sentences) {
+                    if (TaughtMatches(u, t) &&
                         Take(r, At(ctx_.trainAnswers, j), Strategy::Trained, static_cast<int>(j))) {
                         ctx_.replyHistory.push_back(r.reply);
                         ctx_.replyHistory.push_back(r.reply);
@@ -684,6 +722,14 @@ CascadeResult RunRetries(SearchContext& ctx, const SettingsStore& settings,
         return CascadeResult{};
     }
     return RetryRun(ctx, settings).Run(line);
+}
+
+CascadeResult RunTaughtWordForms(SearchContext& ctx, const SettingsStore& settings,
+                                 const std::string& line) {
+    if (!ctx.retries) {
+        return CascadeResult{};
+    }
+    return RetryRun(ctx, settings).TaughtForms(line);
 }
 
 }  // namespace tn3

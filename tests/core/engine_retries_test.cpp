@@ -177,6 +177,43 @@ TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
     EXPECT_NE(Cp1251ToUtf8(Ask("Какой музыкой ты увлекаешься?").reply), "Рок.");
 }
 
+TEST_F(EngineRetries, TaughtRewordingsComeBeforeTheWeakerStrategies) {
+    // Without a taught pair the round cue answers as before.
+    EXPECT_EQ(Ask("Какая погода?").strategy, Strategy::KeyWords);
+    bot_.history.clear();
+    bot_.Teach("Какая погода завтра?", "Обещали солнце.");
+    bot_.Teach("Я скучаю.", "Давай сыграем в слова?");
+    const struct {
+        const char* line;
+        const char* answer;
+        Strategy strategy;
+        Retry retry;
+    } cases[] = {
+        // Two main words shared by their stems: before the round cue "погода?".
+        {"Что с погодой на завтра?", "Обещали солнце.", Strategy::Trained, Retry::WordForms},
+        // Every main word of a short taught line, in another form.
+        {"Скучала сегодня.", "Давай сыграем в слова?", Strategy::Trained, Retry::WordForms},
+        // One shared word is not enough for a longer taught line.
+        {"Погода?", "Дождь.", Strategy::KeyWords, Retry::None},
+        // The kind must match: a statement does not find a taught question.
+        {"Погода завтра хорошая.", "Давай о другом.", Strategy::Escapes, Retry::None},
+        // Lines that match as typed keep their answers.
+        {"Привет.", "Здравствуй!", Strategy::Entires, Retry::None},
+        {"Как погода завтра?", "Обещали солнце.", Strategy::Trained, Retry::None},
+    };
+    for (const auto& c : cases) {
+        bot_.history.clear();
+        const CascadeResult r = Ask(c.line);
+        EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
+        EXPECT_EQ(r.strategy, c.strategy) << c.line;
+        EXPECT_EQ(r.retry, c.retry) << c.line;
+    }
+    // With Morphology at 0 the taught pairs match only as typed.
+    WriteIni("[Search]\nMorphology=0\n");
+    bot_.history.clear();
+    EXPECT_EQ(Ask("Что с погодой на завтра?").strategy, Strategy::Escapes);
+}
+
 TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
     // Built at the first retry, then extended by an append.
     EXPECT_EQ(Ask("Что с погодой?").retry, Retry::WordForms);
