@@ -66,6 +66,24 @@ class EngineRetries : public ::testing::Test {
         return RunCascade(bot_.ctx, settings, U(line));
     }
 
+    // A turn in a fresh dialog: the answer, the strategy and the retry expected.
+    struct TurnCase {
+        const char* line;
+        const char* answer;
+        Strategy strategy;
+        Retry retry;
+    };
+    void ExpectTurns(Bot& bot, std::initializer_list<TurnCase> cases) const {
+        const SettingsStore settings(dir_ / "tn3.ini");
+        for (const TurnCase& c : cases) {
+            bot.history.clear();
+            const CascadeResult r = RunCascade(bot.ctx, settings, U(c.line));
+            EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
+            EXPECT_EQ(r.strategy, c.strategy) << c.line;
+            EXPECT_EQ(r.retry, c.retry) << c.line;
+        }
+    }
+
     std::filesystem::path dir_;
     Bot bot_ = SmallBot();
     RetryState state_;
@@ -183,31 +201,21 @@ TEST_F(EngineRetries, TaughtRewordingsComeBeforeTheWeakerStrategies) {
     bot_.history.clear();
     bot_.Teach("Какая погода завтра?", "Обещали солнце.");
     bot_.Teach("Я скучаю.", "Давай сыграем в слова?");
-    const struct {
-        const char* line;
-        const char* answer;
-        Strategy strategy;
-        Retry retry;
-    } cases[] = {
-        // Two main words shared by their stems: before the round cue "погода?".
-        {"Что с погодой на завтра?", "Обещали солнце.", Strategy::Trained, Retry::WordForms},
-        // Every main word of a short taught line, in another form.
-        {"Скучала сегодня.", "Давай сыграем в слова?", Strategy::Trained, Retry::WordForms},
-        // One shared word is not enough for a longer taught line.
-        {"Погода?", "Дождь.", Strategy::KeyWords, Retry::None},
-        // The kind must match: a statement does not find a taught question.
-        {"Погода завтра хорошая.", "Давай о другом.", Strategy::Escapes, Retry::None},
-        // Lines that match as typed keep their answers.
-        {"Привет.", "Здравствуй!", Strategy::Entires, Retry::None},
-        {"Как погода завтра?", "Обещали солнце.", Strategy::Trained, Retry::None},
-    };
-    for (const auto& c : cases) {
-        bot_.history.clear();
-        const CascadeResult r = Ask(c.line);
-        EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
-        EXPECT_EQ(r.strategy, c.strategy) << c.line;
-        EXPECT_EQ(r.retry, c.retry) << c.line;
-    }
+    ExpectTurns(
+        bot_,
+        {
+            // Two main words shared by their stems: before the round cue "погода?".
+            {"Что с погодой на завтра?", "Обещали солнце.", Strategy::Trained, Retry::WordForms},
+            // Every main word of a short taught line, in another form.
+            {"Скучала сегодня.", "Давай сыграем в слова?", Strategy::Trained, Retry::WordForms},
+            // One shared word is not enough for a longer taught line.
+            {"Погода?", "Дождь.", Strategy::KeyWords, Retry::None},
+            // The kind must match: a statement does not find a taught question.
+            {"Погода завтра хорошая.", "Давай о другом.", Strategy::Escapes, Retry::None},
+            // Lines that match as typed keep their answers.
+            {"Привет.", "Здравствуй!", Strategy::Entires, Retry::None},
+            {"Как погода завтра?", "Обещали солнце.", Strategy::Trained, Retry::None},
+        });
     // With Morphology at 0 the taught pairs match only as typed.
     WriteIni("[Search]\nMorphology=0\n");
     bot_.history.clear();
@@ -322,28 +330,15 @@ TEST_F(EngineRetries, TaughtPairsAndRetriesReadYoAsYe) {
     Bot yo = YoBot();
     yo.ctx.retries = &state_;
     yo.Teach("Ты живёшь один?", "С котом.");
-    const struct {
-        const char* line;
-        const char* answer;
-        Strategy strategy;
-        Retry retry;
-    } cases[] = {
-        // Two shared main words only when ещё and еще are one word.
-        {"Живешь один?", "С котом.", Strategy::Trained, Retry::None},
-        // Latin layout: "Dc`?" is "Всё?" and "Dct?" is "Все?".
-        {"Dct?", "Всё.", Strategy::Entires, Retry::Layout},
-        {"Vsyo?", "Всё.", Strategy::Entires, Retry::Translit},
-        // A typo in a word whose record writes ё.
-        {"Какая еока?", "Зелёная.", Strategy::KeyWords, Retry::Spelling},
-    };
-    for (const auto& c : cases) {
-        yo.history.clear();
-        const SettingsStore settings(dir_ / "tn3.ini");
-        const CascadeResult r = RunCascade(yo.ctx, settings, U(c.line));
-        EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
-        EXPECT_EQ(r.strategy, c.strategy) << c.line;
-        EXPECT_EQ(r.retry, c.retry) << c.line;
-    }
+    ExpectTurns(yo, {
+                        // Two shared main words only when живёшь and живешь are one word.
+                        {"Живешь один?", "С котом.", Strategy::Trained, Retry::None},
+                        // Latin layout: "Dct?" is "Все?".
+                        {"Dct?", "Всё.", Strategy::Entires, Retry::Layout},
+                        {"Vsyo?", "Всё.", Strategy::Entires, Retry::Translit},
+                        // A typo in a word whose record writes ё.
+                        {"Какая еока?", "Зелёная.", Strategy::KeyWords, Retry::Spelling},
+                    });
     // With FoldYo=0 the taught pair needs the line as it was taught.
     WriteIni("[Search]\nFoldYo=0\nMorphology=0\nSpelling=0\n");
     yo.history.clear();
