@@ -315,14 +315,16 @@ const SettingsStore& AllOn() {
     return settings;
 }
 
-// Every switch on but ё read as a letter of its own.
-const SettingsStore& YoApart() {
-    static const SettingsStore* settings = [] {
-        const std::filesystem::path ini = Dir().path() / "foldyo0.ini";
-        std::ofstream(ini, std::ios::binary) << "[Search]\r\nFoldYo=0\r\n";
-        return new SettingsStore(ini);
-    }();
-    return *settings;
+// Every switch on, and [Search] FoldYo as given, in a settings file that
+// exists (so that both readings of ё pay the same for reading the switches).
+const SettingsStore& WithFoldYo(bool fold) {
+    static const SettingsStore* settings[2] = {};
+    if (settings[fold] == nullptr) {
+        const std::filesystem::path ini = Dir().path() / (fold ? "foldyo1.ini" : "foldyo0.ini");
+        std::ofstream(ini, std::ios::binary) << "[Search]\r\nFoldYo=" << (fold ? 1 : 0) << "\r\n";
+        settings[fold] = new SettingsStore(ini);
+    }
+    return *settings[fold];
 }
 
 // Times the cascade (indexed, or the plain scans) on one line in a fresh dialog.
@@ -356,7 +358,7 @@ void BM_CascadeFoldYo(benchmark::State& state) {
     const bool fold = state.range(1) != 0;
     const Mind& mind = LoadedMind(kSizes[2], fold);
     const std::string line = LineFor(mind, static_cast<int>(state.range(0)));
-    const CascadeResult r = TimeCascade(state, mind, line, false, fold ? AllOn() : YoApart());
+    const CascadeResult r = TimeCascade(state, mind, line, false, WithFoldYo(fold));
     state.SetLabel(std::string(kCaseNames[state.range(0)]) + " -> " + StrategyName(r.strategy) +
                    " #" + std::to_string(r.record));
 }

@@ -216,6 +216,14 @@ TEST_F(EngineRetries, TaughtRewordingsComeBeforeTheWeakerStrategies) {
             {"Привет.", "Здравствуй!", Strategy::Entires, Retry::None},
             {"Как погода завтра?", "Обещали солнце.", Strategy::Trained, Retry::None},
         });
+    // The explanation says where in the cascade the taught pair was looked for.
+    bot_.history.clear();
+    const CascadeResult r = Ask("Что с погодой на завтра?");
+    const std::string text = ExplainedAt(bot_.mind, U("Что с погодой на завтра?"), r);
+    EXPECT_NE(text.find("no strategy up to the taught pairs answered the line as typed; retry: "
+                        "word forms"),
+              std::string::npos)
+        << text;
     // With Morphology at 0 the taught pairs match only as typed.
     WriteIni("[Search]\nMorphology=0\n");
     bot_.history.clear();
