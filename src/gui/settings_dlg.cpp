@@ -85,6 +85,7 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     morphology_ =
         check("Узнавать слова в других формах (падежах, лицах, числах)", "morphologyCheck");
     spelling_ = check("Исправлять опечатки по словарю русского языка", "spellingCheck");
+    foldYo_ = check("Считать «ё» и «е» одной буквой", "foldYoCheck");
 
     colours_ = new QListWidget(this);
     colours_->setObjectName("colourList");
@@ -135,6 +136,7 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     understandBox->addWidget(fixLayout_);
     understandBox->addWidget(morphology_);
     understandBox->addWidget(spelling_);
+    understandBox->addWidget(foldYo_);
 
     auto* colourGroup = new QGroupBox(QStringLiteral("Цвет реплик:"), this);
     auto* colourBox = new QVBoxLayout(colourGroup);
@@ -179,6 +181,7 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     fixLayout_->setChecked(tn3::IsOn(st, k::kFixLayout));
     morphology_->setChecked(tn3::IsOn(st, k::kMorphology));
     spelling_->setChecked(tn3::IsOn(st, k::kSpelling));
+    foldYo_->setChecked(tn3::IsOn(st, k::kFoldYo));
     session_.setColors(static_cast<tn3::Colour>(tn3::Get(st, k::kUserColor)),
                        static_cast<tn3::Colour>(tn3::Get(st, k::kBotColor)));
     userColour_ = session_.userColor();
@@ -293,6 +296,7 @@ void CSettingsDlg::accept() {
     tn3::Put(st, k::kFixLayout, fixLayout_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kMorphology, morphology_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kSpelling, spelling_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kFoldYo, foldYo_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kUserColor, static_cast<int>(userColour_));
     tn3::Put(st, k::kBotColor, static_cast<int>(botColour_));
     if (userColour_ != session_.userColor())
