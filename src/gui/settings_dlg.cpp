@@ -91,6 +91,7 @@ void CSettingsDlg::MakeControls() {
     morphology_ =
         check("Узнавать слова в других формах (падежах, лицах, числах)", "morphologyCheck");
     spelling_ = check("Исправлять опечатки по словарю русского языка", "spellingCheck");
+    foldYo_ = check("Считать «ё» и «е» одной буквой", "foldYoCheck");
     ok_ = button("Ага", "okButton");
     ok_->setDefault(true);
     cancel_ = button("Отмена", "cancelButton");
@@ -158,6 +159,7 @@ QGroupBox* CSettingsDlg::UnderstandingGroup() {
     box->addWidget(fixLayout_);
     box->addWidget(morphology_);
     box->addWidget(spelling_);
+    box->addWidget(foldYo_);
     return group;
 }
 
@@ -202,6 +204,7 @@ void CSettingsDlg::ShowSettings() {
     fixLayout_->setChecked(tn3::IsOn(st, k::kFixLayout));
     morphology_->setChecked(tn3::IsOn(st, k::kMorphology));
     spelling_->setChecked(tn3::IsOn(st, k::kSpelling));
+    foldYo_->setChecked(tn3::IsOn(st, k::kFoldYo));
     readUserColour_ = static_cast<tn3::Colour>(tn3::Get(st, k::kUserColor));
     readBotColour_ = static_cast<tn3::Colour>(tn3::Get(st, k::kBotColor));
     userColour_ = readUserColour_;
@@ -322,6 +325,7 @@ void CSettingsDlg::accept() {
     tn3::Put(st, k::kFixLayout, fixLayout_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kMorphology, morphology_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kSpelling, spelling_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kFoldYo, foldYo_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kUserColor, static_cast<int>(userColour_));
     tn3::Put(st, k::kBotColor, static_cast<int>(botColour_));
     if (userColour_ != session_.userColor())

@@ -1,7 +1,8 @@
 // CSettingsDlg: the settings dialog of the chat. It edits the switches of
 // sections [Dialog], [Training], [Memory] and [Basic] of the settings file,
 // the three switches of the retries in [Search] (FixLayout, Morphology,
-// Spelling), the mind file's path and the colours of the user's and the bot's lines.
+// Spelling) and its FoldYo, the mind file's path and the colours of the
+// user's and the bot's lines.
 //
 // Contract:
 // - The constructor reads the settings and shows them (the mind file field
@@ -104,6 +105,7 @@ class CSettingsDlg : public QDialog {
     QCheckBox* fixLayout_;
     QCheckBox* morphology_;
     QCheckBox* spelling_;
+    QCheckBox* foldYo_;
     QListWidget* colours_;
     QPushButton* reset_;
     QPushButton* open_;

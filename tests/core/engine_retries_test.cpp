@@ -88,6 +88,24 @@ class EngineRetries : public ::testing::Test {
         return RunCascade(bot_.ctx, settings, Utf8ToCp(line));
     }
 
+    // A turn in a fresh dialog: the answer, the strategy and the retry expected.
+    struct TurnCase {
+        const char* line;
+        const char* answer;
+        Strategy strategy;
+        Retry retry;
+    };
+    void ExpectTurns(Bot& bot, std::initializer_list<TurnCase> cases) const {
+        const SettingsStore settings(dir_ / "tn3.ini");
+        for (const TurnCase& c : cases) {
+            bot.history.clear();
+            const CascadeResult r = RunCascade(bot.ctx, settings, Utf8ToCp(c.line));
+            EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
+            EXPECT_EQ(r.strategy, c.strategy) << c.line;
+            EXPECT_EQ(r.retry, c.retry) << c.line;
+        }
+    }
+
     std::filesystem::path dir_;
     Bot bot_ = SmallBot();
     RetryState state_;
@@ -215,6 +233,41 @@ TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
     EXPECT_NE(Cp1251ToUtf8(Ask("Какой музыкой ты увлекаешься?").reply), "Рок.");
 }
 
+TEST_F(EngineRetries, TaughtRewordingsComeBeforeTheWeakerStrategies) {
+    // Without a taught pair the round cue answers as before.
+    EXPECT_EQ(Ask("Какая погода?").strategy, Strategy::KeyWords);
+    bot_.history.clear();
+    bot_.Teach("Какая погода завтра?", "Обещали солнце.");
+    bot_.Teach("Я скучаю.", "Давай сыграем в слова?");
+    ExpectTurns(
+        bot_,
+        {
+            // Two main words shared by their stems: before the round cue "погода?".
+            {"Что с погодой на завтра?", "Обещали солнце.", Strategy::Trained, Retry::WordForms},
+            // Every main word of a short taught line, in another form.
+            {"Скучала сегодня.", "Давай сыграем в слова?", Strategy::Trained, Retry::WordForms},
+            // One shared word is not enough for a longer taught line.
+            {"Погода?", "Дождь.", Strategy::KeyWords, Retry::None},
+            // The kind must match: a statement does not find a taught question.
+            {"Погода завтра хорошая.", "Давай о другом.", Strategy::Escapes, Retry::None},
+            // Lines that match as typed keep their answers.
+            {"Привет.", "Здравствуй!", Strategy::Entires, Retry::None},
+            {"Как погода завтра?", "Обещали солнце.", Strategy::Trained, Retry::None},
+        });
+    // The explanation says where in the cascade the taught pair was looked for.
+    bot_.history.clear();
+    const CascadeResult r = Ask("Что с погодой на завтра?");
+    const std::string text = ExplainedAt(bot_.mind, Utf8ToCp("Что с погодой на завтра?"), r);
+    EXPECT_NE(text.find("no strategy up to the taught pairs answered the line as typed; retry: "
+                        "word forms"),
+              std::string::npos)
+        << text;
+    // With Morphology at 0 the taught pairs match only as typed.
+    WriteIni("[Search]\nMorphology=0\n");
+    bot_.history.clear();
+    EXPECT_EQ(Ask("Что с погодой на завтра?").strategy, Strategy::Escapes);
+}
+
 TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
     SKIP_WITHOUT(Retry::WordForms);
     SKIP_WITHOUT(Retry::Spelling);
@@ -279,6 +332,81 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
     }
     if (!leftOut.empty())
         GTEST_SKIP() << "left out: " << leftOut;
+}
+
+// Records written with ё and with е, for every strategy that compares words
+// or lines.
+Bot YoBot() {
+    return Bot{
+        " <IGNORED>",      "ещё",          " <QUESTION>", "почём",       " <ESCAPE>",
+        "Давай о другом.", "Всё?",         "Всё.",        "Где живешь?", "В Москве.",
+        " [Все хорошо.]",  "Рад за тебя.", " (ёлка?)",    "Зелёная.",    " (почем?)",
+        "Недорого.",       " |ёжик|",      "Колючий.",    " {ещё!}",     "Ещё как!",
+    };
+}
+
+TEST_F(EngineRetries, YoAndYeAreOneLetterForMatching) {
+    const struct {
+        const char* line;
+        const char* answer;  // the record's own text, ё and all
+        Strategy strategy;
+        bool asWritten;  // the line writes ё and е as the record does
+    } cases[] = {
+        {"Всё?", "Всё.", Strategy::Entires, true},
+        {"Все?", "Всё.", Strategy::Entires, false},
+        {"ВСЕ?", "", Strategy::Escapes, false},  // whole lines keep their case
+        {"Ну. Всё хорошо.", "Рад за тебя.", Strategy::Sentences, false},
+        {"А где живёшь?", "В Москве.", Strategy::MainWords, false},
+        {"А где живут?", "", Strategy::Escapes, true},
+        {"Какая елка?", "Зелёная.", Strategy::KeyWords, false},
+        {"Какая ёлка?", "Зелёная.", Strategy::KeyWords, true},
+        {"Почём?", "Недорого.", Strategy::KeyWords, false},  // a question word with ё
+        {"Ежики.", "Колючий.", Strategy::Stems, false},
+        {"Еще!", "Ещё как!", Strategy::SpecWords, false},  // an ignored word with ё
+        {"ЕЩЁ!", "Ещё как!", Strategy::SpecWords, true},
+    };
+    const std::string on = "[Search]\nSentences=1\nStems=1\n";
+    // Everything new at 0: only lines written as the records are answered.
+    const std::string off = on + "FoldYo=0\nFixLayout=0\nMorphology=0\nSpelling=0\n";
+    Bot yo = YoBot();
+    yo.ctx.retries = &state_;
+    // The same Mind's indexes follow the setting back and forth.
+    for (const std::string* ini : {&on, &off, &on}) {
+        WriteIni(*ini);
+        const SettingsStore settings(dir_ / "tn3.ini");
+        for (const auto& c : cases) {
+            yo.history.clear();
+            const bool folding = ini == &on;
+            const CascadeResult r = RunCascade(yo.ctx, settings, Utf8ToCp(c.line));
+            const bool answered = *c.answer != '\0' && (folding || c.asWritten);
+            EXPECT_EQ(Cp1251ToUtf8(r.reply), answered ? c.answer : "Давай о другом.")
+                << c.line << (folding ? "" : " with FoldYo=0");
+            EXPECT_EQ(r.strategy, answered ? c.strategy : Strategy::Escapes) << c.line;
+            EXPECT_EQ(r.retry, Retry::None) << c.line;
+        }
+    }
+}
+
+TEST_F(EngineRetries, TaughtPairsAndRetriesReadYoAsYe) {
+    Bot yo = YoBot();
+    yo.ctx.retries = &state_;
+    yo.Teach("Ты живёшь один?", "С котом.");
+    ExpectTurns(yo, {
+                        // Two shared main words only when живёшь and живешь are one word.
+                        {"Живешь один?", "С котом.", Strategy::Trained, Retry::None},
+                        // Latin layout: "Dct?" is "Все?".
+                        {"Dct?", "Всё.", Strategy::Entires, Retry::Layout},
+                        {"Vsyo?", "Всё.", Strategy::Entires, Retry::Translit},
+                        // A typo in a word whose record writes ё.
+                        {"Какая еока?", "Зелёная.", Strategy::KeyWords, Retry::Spelling},
+                    });
+    // With FoldYo=0 the taught pair needs the line as it was taught.
+    WriteIni("[Search]\nFoldYo=0\nMorphology=0\nSpelling=0\n");
+    yo.history.clear();
+    const SettingsStore settings(dir_ / "tn3.ini");
+    EXPECT_EQ(RunCascade(yo.ctx, settings, Utf8ToCp("Живешь один?")).strategy, Strategy::Escapes);
+    yo.history.clear();
+    EXPECT_EQ(RunCascade(yo.ctx, settings, Utf8ToCp("Живёшь один?")).strategy, Strategy::Trained);
 }
 
 TEST(EngineRetryReadings, LayoutAndTranslitTables) {

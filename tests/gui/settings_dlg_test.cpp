@@ -79,6 +79,7 @@ class SettingsDlgTest : public QObject {
             {"Basic", "DupCheck", "1"},     {"Colors", "User", "0"},
             {"Colors", "Bot", "16711680"},  {"Search", "FixLayout", "1"},
             {"Search", "Morphology", "1"},  {"Search", "Spelling", "1"},
+            {"Search", "FoldYo", "1"},
         };
         for (const auto& e : expected)
             QCOMPARE(Raw(s, e.section, e.key), std::string(e.value));
@@ -108,13 +109,17 @@ class SettingsDlgTest : public QObject {
         tn3::SettingsStore& s = chat.session->settings();
         s.WriteProfileInt("Search", "FixLayout", 0);
         s.WriteProfileInt("Search", "Morphology", 2);  // on only at exactly 1
+        s.WriteProfileInt("Search", "FoldYo", 0);
         CSettingsDlg dlg(*chat.session, nullptr);
+        QVERIFY(!Find<QCheckBox>(&dlg, "foldYoCheck")->isChecked());
         QVERIFY(!Find<QCheckBox>(&dlg, "fixLayoutCheck")->isChecked());
         QVERIFY(!Find<QCheckBox>(&dlg, "morphologyCheck")->isChecked());
         QVERIFY(Find<QCheckBox>(&dlg, "spellingCheck")->isChecked());
         Find<QCheckBox>(&dlg, "fixLayoutCheck")->setChecked(true);
         Find<QCheckBox>(&dlg, "spellingCheck")->setChecked(false);
+        Find<QCheckBox>(&dlg, "foldYoCheck")->setChecked(true);
         dlg.accept();
+        QCOMPARE(Raw(s, "Search", "FoldYo"), std::string("1"));
         QCOMPARE(Raw(s, "Search", "FixLayout"), std::string("1"));
         QCOMPARE(Raw(s, "Search", "Morphology"), std::string("0"));
         QCOMPARE(Raw(s, "Search", "Spelling"), std::string("0"));
