@@ -9,7 +9,7 @@
 //   shows MindFile, or the session's path when MindFile is empty); it changes
 //   nothing in the session.
 // - OK (accept) first takes the session's mind file path and line colours
-//   from the settings as they were read, then writes all fourteen integer
+//   from the settings as they were read, then writes all fifteen integer
 //   keys, MindFile when the field is not empty (and makes it the session's
 //   mind file path; nothing is reloaded), recolours the transcript's user
 //   lines and then bot lines whose colour differs from the one read, and
