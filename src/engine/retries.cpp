@@ -46,6 +46,30 @@ bool IsMark(char c) {
 constexpr std::size_t kMinSpeltWord = 4;
 constexpr std::size_t kMaxSpeltWord = 40;
 
+// SplitWords of text against the Mind's question words, looked up through the
+// Mind's hash index instead of scanned: the same words and kind. The indexes
+// below cut every cue of a large knowledge base, whose question list may hold
+// thousands of words.
+int SplitWordsOf(std::string_view text, StringList& words, const Mind& mind) {
+    const std::string lower = LowerCp1251(text);
+    std::vector<std::string_view> cut;
+    CutWords(lower, cut);
+    for (std::string_view w : cut) {
+        words.emplace_back(w);
+    }
+    return SentenceKind(
+        lower, cut, [&](std::string_view w) { return mind.ListContains(ListKind::Questions, w); });
+}
+
+// SplitWords against a list of question words: hashed when it is the Mind's.
+int SplitWordsOf(std::string_view text, StringList& words, const TextList& questions,
+                 const Mind* mind) {
+    if (mind != nullptr && &mind->questions() == &questions) {
+        return SplitWordsOf(text, words, *mind);
+    }
+    return SplitWords(text, words, questions);
+}
+
 }  // namespace
 
 struct RetryState::Indexes {
@@ -105,7 +129,7 @@ struct RetryState::Indexes {
     Stemmed Cut(std::string_view text, const TextList& questionWords) {
         Stemmed s;
         StringList words;
-        s.kind = SplitWords(text, words, questionWords);
+        s.kind = SplitWordsOf(text, words, questionWords, mind);
         for (const std::string& w : words) {
             s.stems.push_back(Intern(w));
         }
@@ -154,7 +178,7 @@ struct RetryState::Indexes {
             entry.text = Cut(index[e], q);
             // The entry's last word is its pair number.
             StringList words;
-            SplitWords(index[e], words, q);
+            SplitWordsOf(index[e], words, m);
             entry.pair = words.empty() ? -1 : PairNumberOf(words.back());
             Post(plainPostings, entry.text, e);
             plain.push_back(std::move(entry));
@@ -195,7 +219,7 @@ struct RetryState::Indexes {
         auto addWords = [&](const auto& texts, std::size_t& done, bool dropLast) {
             for (; done < texts.size(); ++done) {
                 StringList words;
-                SplitWords(texts[done], words, m.questions());
+                SplitWordsOf(texts[done], words, m);
                 if (dropLast && !words.empty()) {
                     words.pop_back();  // an index entry's pair number
                 }
@@ -641,9 +665,10 @@ std::vector<std::string> ExplainWordForms(const Mind& mind, const CascadeResult&
         default:
             break;
     }
-    const std::size_t count = mindCues    ? mindCues->size()
-                              : trainCues && result.strategy == Strategy::Trained ? trainCues->size()
-                                                                                  : 0;
+    const std::size_t count = mindCues ? mindCues->size()
+                              : trainCues && result.strategy == Strategy::Trained
+                                  ? trainCues->size()
+                                  : 0;
     if (result.record < 0 || static_cast<std::size_t>(result.record) >= count) {
         return {"(the record no longer matches the line: the knowledge base changed)"};
     }
