@@ -21,7 +21,7 @@ cp "$bin/tn3-console" "$scratch/"
 # The first plain cue of the file (a first line of a record that begins with
 # no blank), as UTF-8 (the console reads UTF-8).
 hit=$(head -c 65536 "$scratch/generated.dat" | tr -d '\r' |
-    awk 'NR % 2 == 1 && !/^ / && NF { print; exit }' | iconv -f CP1251 -t UTF-8)
+    LC_ALL=C awk 'NR % 2 == 1 && !/^ / && NF { print; exit }' | iconv -f CP1251 -t UTF-8)
 miss="Щэц ъэщ цэъ, юлэ?"
 [ -n "$hit" ] || { echo "no plain cue found in the generated file" >&2; exit 1; }
 
