@@ -49,13 +49,13 @@ run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-for case in hit miss; do
+for kind in hit miss; do
     line=$hit
-    [ "$case" = miss ] && line=$miss
+    [ "$kind" = miss ] && line=$miss
     : >"$scratch/times"
     for _ in $(seq "$runs"); do
-        run "$line" | tee -a "$scratch/times" | sed "s/^/$case: first answer, close: /"
+        run "$line" | tee -a "$scratch/times" | sed "s/^/$kind: first answer, close: /"
     done
-    printf '%s: median first answer %s s, close %s s\n' "$case" \
+    printf '%s: median first answer %s s, close %s s\n' "$kind" \
         "$(cut -d' ' -f1 "$scratch/times" | median)" "$(cut -d' ' -f2 "$scratch/times" | median)"
 done

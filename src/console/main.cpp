@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -295,5 +296,10 @@ int main(int argc, char** argv) {
         }
     }
     shell.Finish();
-    return session.closeSaveFailed() ? 1 : 0;
+    // Everything is written and synced by now: end the process without taking
+    // apart a knowledge base of perhaps a million records, and the search
+    // indexes over it, piece by piece.
+    const int status = session.closeSaveFailed() ? 1 : 0;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -10,20 +10,6 @@ namespace tn3 {
 
 namespace {
 
-bool HasBrackets(std::string_view line, char open, char close) {
-    return line.size() >= 2 && line[0] == ' ' && line[1] == open && line.back() == close;
-}
-
-bool IsTag(std::string_view line) {
-    return line == kTagInitial || line == kTagEscape || line == kTagThought ||
-           line == kTagIgnored || line == kTagQuestion;
-}
-
-bool IsBracketLine(std::string_view line) {
-    return HasBrackets(line, '(', ')') || HasBrackets(line, '|', '|') ||
-           HasBrackets(line, '{', '}') || HasBrackets(line, '[', ']');
-}
-
 bool EndsWithMark(std::string_view s) {
     return !s.empty() && (s.back() == '.' || s.back() == '?' || s.back() == '!');
 }
@@ -128,7 +114,7 @@ class Linter {
 
     // A second line that reads like a first line: the pairing slipped above.
     void CheckShifted(const MappedRecord& r) {
-        if (IsTag(r.second) || (IsBracketLine(r.second) && r.kind != RecordKind::Plain)) {
+        if (IsTagLine(r.second) || (IsBracketLine(r.second) && r.kind != RecordKind::Plain)) {
             Error(r.line + 1, "the second line of the record " + Quote(r.second) +
                                   " reads like a tag or a bracket cue: the record pairs are "
                                   "probably shifted by a missing or extra line above");

@@ -10,6 +10,16 @@ bool HasBrackets(std::string_view line, char open, char close) {
 
 }  // namespace
 
+bool IsTagLine(std::string_view line) {
+    return line == kTagInitial || line == kTagEscape || line == kTagThought ||
+           line == kTagIgnored || line == kTagQuestion;
+}
+
+bool IsBracketLine(std::string_view line) {
+    return HasBrackets(line, '(', ')') || HasBrackets(line, '|', '|') ||
+           HasBrackets(line, '{', '}') || HasBrackets(line, '[', ']');
+}
+
 const char* RecordKindName(RecordKind kind) {
     switch (kind) {
         case RecordKind::Skipped:

@@ -76,6 +76,12 @@ class RecordParser {
     LineCursor cursor_;
 };
 
+// True when the line is one of the five tags, byte for byte.
+bool IsTagLine(std::string_view line);
+// True when the line has one of the four bracket forms: opener at the very
+// start, its closer at the end.
+bool IsBracketLine(std::string_view line);
+
 // Classifies a record of two non-empty lines: sets its kind and cue.
 void ClassifyRecord(MindRecord* record);
 
