@@ -1,6 +1,7 @@
 #include "mind/mind_file.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,9 +22,31 @@ void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
 
 void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck) {
     RecordParser parser(content);
-    MindRecord record;
-    while (parser.Next(&record)) {
-        AddRecord(mind, record, dupCheck);
+    if (!dupCheck) {
+        MindRecord record;
+        while (parser.Next(&record)) {
+            AddRecord(mind, record, false);
+        }
+        return;
+    }
+    // With the duplicate check, most of the time of a large load is spent
+    // waiting for the hash slots of the check. So records are read a few
+    // ahead of the one being added, and the slot of each is fetched while the
+    // ones before it are added. They are still added one by one, in order.
+    constexpr std::size_t kAhead = 16;
+    std::array<MindRecord, kAhead> ahead;
+    std::size_t read = 0;
+    std::size_t added = 0;
+    while (true) {
+        while (read - added < kAhead && parser.Next(&ahead[read % kAhead])) {
+            PrefetchRecord(mind, ahead[read % kAhead]);
+            ++read;
+        }
+        if (added == read) {
+            break;
+        }
+        AddRecord(mind, ahead[added % kAhead], true);
+        ++added;
     }
 }
 

@@ -175,4 +175,14 @@ RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck) {
     return RecordOutcome::Skipped;
 }
 
+void PrefetchRecord(const Mind& mind, const MindRecord& record) {
+    PairKind pair;
+    ListKind list;
+    if (PairKindOf(record.kind, &pair)) {
+        mind.PrefetchPair(pair, record.cue, record.second);
+    } else if (ListKindOf(record.kind, &list)) {
+        mind.PrefetchListElement(list, record.cue);
+    }
+}
+
 }  // namespace tn3

@@ -97,4 +97,8 @@ enum class RecordOutcome {
 // by its position in the answers.
 RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck);
 
+// Starts fetching what the duplicate check of the record will read (see
+// Mind::PrefetchPair); changes nothing.
+void PrefetchRecord(const Mind& mind, const MindRecord& record);
+
 }  // namespace tn3
