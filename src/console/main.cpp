@@ -13,6 +13,7 @@
 // Ctrl+C and close events) end a reply being searched for and then the
 // session, with the normal close (learning saved).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -320,5 +321,10 @@ int main(int argc, char** argv) {
         }
     }
     shell.Finish();
-    return session.closeSaveFailed() ? 1 : 0;
+    // Everything is written and synced by now: end the process without taking
+    // apart a knowledge base of perhaps a million records, and the search
+    // indexes over it, piece by piece.
+    const int status = session.closeSaveFailed() ? 1 : 0;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

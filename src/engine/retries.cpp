@@ -56,7 +56,8 @@ struct RetryState::Indexes {
     const Mind* mind = nullptr;
     std::uint64_t epoch = 0;
     std::size_t questions = 0;
-    bool foldYo = false;  // words are cut with ё read as е
+    bool foldYo = false;                              // words are cut with ё read as е
+    std::unordered_set<std::string> foldedQuestions;  // the question words so read, with foldYo
 
     struct Entry {
         Stemmed text;
@@ -107,10 +108,29 @@ struct RetryState::Indexes {
         return it == stemIds.end() ? kNoStem : it->second;
     }
 
+    // SplitWords, with the Mind's question words looked up by hash instead of
+    // scanned: the same words and kind. The indexes cut every cue of a large
+    // knowledge base, whose question list may hold thousands of words.
+    int Split(std::string_view text, StringList& words, const TextList& questionWords) const {
+        if (mind == nullptr || &mind->questions() != &questionWords) {
+            return SplitWords(text, words, questionWords, foldYo);
+        }
+        const std::string lower = LowerForMatching(text, foldYo);
+        std::vector<std::string_view> cut;
+        CutWords(lower, cut);
+        for (std::string_view w : cut) {
+            words.emplace_back(w);
+        }
+        return SentenceKind(lower, cut, [&](std::string_view w) {
+            return foldYo ? foldedQuestions.contains(std::string(w))
+                          : mind->ListContains(ListKind::Questions, w);
+        });
+    }
+
     Stemmed Cut(std::string_view text, const TextList& questionWords) {
         Stemmed s;
         StringList words;
-        s.kind = SplitWords(text, words, questionWords, foldYo);
+        s.kind = Split(text, words, questionWords);
         for (const std::string& w : words) {
             s.stems.push_back(Intern(w));
         }
@@ -131,6 +151,12 @@ struct RetryState::Indexes {
         epoch = m.Epoch();
         questions = m.questions().size();
         foldYo = fold;
+        foldedQuestions.clear();
+        if (fold) {
+            for (std::string_view q : m.questions()) {
+                foldedQuestions.insert(MatchForm(q, true));
+            }
+        }
         plain.clear();
         round.clear();
         brace.clear();
@@ -162,7 +188,7 @@ struct RetryState::Indexes {
             entry.text = Cut(index[e], q);
             // The entry's last word is its pair number.
             StringList words;
-            SplitWords(index[e], words, q, foldYo);
+            Split(index[e], words, q);
             entry.pair = words.empty() ? -1 : PairNumberOf(words.back());
             Post(plainPostings, entry.text, e);
             plain.push_back(std::move(entry));
@@ -205,7 +231,7 @@ struct RetryState::Indexes {
         auto addWords = [&](const auto& texts, std::size_t& done, bool dropLast) {
             for (; done < texts.size(); ++done) {
                 StringList words;
-                SplitWords(texts[done], words, m.questions(), foldYo);
+                Split(texts[done], words, m.questions());
                 if (dropLast && !words.empty()) {
                     words.pop_back();  // an index entry's pair number
                 }
