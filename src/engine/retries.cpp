@@ -51,6 +51,7 @@ constexpr std::size_t kMaxSpeltWord = 40;
 struct RetryState::Indexes {
     Stemmer stemmer;
     std::unordered_map<std::string, std::uint32_t> stemIds;
+    std::unordered_map<std::string, std::uint32_t> wordStems;  // word -> its stem's id
 
     // The Mind the indexes describe, and how far they have read its arrays.
     const Mind* mind = nullptr;
@@ -92,7 +93,12 @@ struct RetryState::Indexes {
 
     std::vector<int> counts;  // per plain entry, scratch of the main-word rule
 
+    // A word's stem id; each distinct word is stemmed once (a large
+    // knowledge base repeats the same words across millions of cues).
     std::uint32_t Intern(const std::string& word) {
+        if (auto known = wordStems.find(word); known != wordStems.end()) {
+            return known->second;
+        }
         const std::string& stem = stemmer.Stem(word);
         auto [it, added] = stemIds.emplace(stem, static_cast<std::uint32_t>(stemIds.size()));
         if (added) {
@@ -100,6 +106,7 @@ struct RetryState::Indexes {
             roundPostings.emplace_back();
             bracePostings.emplace_back();
         }
+        wordStems.emplace(word, it->second);
         return it->second;
     }
 
