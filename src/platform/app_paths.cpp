@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/env.h"
 #include "platform/process.h"
-#include "text/file_io.h"
 
 #ifndef TN3_SHARED_DATA_DIR
 #define TN3_SHARED_DATA_DIR "../share/tn3"

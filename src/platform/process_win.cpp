@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/env.h"
 #include "platform/process.h"
-#include "text/file_io.h"
 
 namespace tn3 {
 

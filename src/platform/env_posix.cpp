@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "text/file_io.h"
-#include "text/file_io_os.h"
+#include "platform/env.h"
+#include "platform/env_os.h"
 
 namespace tn3 {
 namespace {

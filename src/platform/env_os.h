@@ -1,6 +1,6 @@
-// What the shared file code (file_io.cpp) asks of the operating system beyond
+// What the shared file code (env.cpp) asks of the operating system beyond
 // Env: the process ids that name temporary files, and the file-type bits of
-// FileStamp::mode. file_io_posix.cpp and file_io_win.cpp each define these;
+// FileStamp::mode. env_posix.cpp and env_win.cpp each define these;
 // CMake builds the one of the target system.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/file_io.h"
+#include "platform/env.h"
 
 namespace tn3 {
 

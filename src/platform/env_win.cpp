@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <string>
 
-#include "text/file_io.h"
-#include "text/file_io_os.h"
+#include "platform/env.h"
+#include "platform/env_os.h"
 
 namespace tn3 {
 namespace {
