@@ -43,6 +43,24 @@ bool BufferedWritableFile::Append(std::string_view data) {
     return true;
 }
 
+bool BufferedWritableFile::Close() {
+    if (!IsOpen())
+        return false;
+    bool ok = Flush();
+    if (ok && sync_on_close_ && !Sync())
+        ok = false;
+    if (!CloseSystemFile())
+        ok = false;
+    return ok;
+}
+
+void BufferedWritableFile::Abandon() {
+    if (IsOpen()) {
+        Flush();
+        CloseSystemFile();
+    }
+}
+
 bool BufferedWritableFile::Flush() {
     if (failed_)
         return false;

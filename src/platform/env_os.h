@@ -27,22 +27,34 @@ inline bool IsRegularMode(unsigned mode) {
 
 // A file being written with a buffer in front of it, so that writers
 // appending line by line do not make one system call per line. The system's
-// file behind it is reached through IsOpen and WriteAll; a subclass's Close
-// and destructor Flush before they close it.
+// file behind it is reached through IsOpen, WriteAll, Sync and
+// CloseSystemFile; a subclass's destructor calls Abandon.
 class BufferedWritableFile : public WritableFile {
   public:
-    BufferedWritableFile() { buffer_.reserve(kBufferSize); }
+    explicit BufferedWritableFile(bool sync_on_close) : sync_on_close_(sync_on_close) {
+        buffer_.reserve(kBufferSize);
+    }
     bool Append(std::string_view data) override;
+    // Writes the buffer, puts the data on the disk when the file was opened
+    // to be synced, and closes the system's file.
+    bool Close() override;
 
   protected:
     // Writes what the buffer holds. False once any write has failed.
     bool Flush();
+    // For a destructor: writes what it can and closes, reporting nothing.
+    void Abandon();
     virtual bool IsOpen() const = 0;
     // Writes all of data, resuming after partial writes.
     virtual bool WriteAll(const char* data, std::size_t size) = 0;
+    // Asks the system to put what was written on the disk.
+    virtual bool Sync() = 0;
+    // Closes the system's file; IsOpen() is false afterwards.
+    virtual bool CloseSystemFile() = 0;
 
   private:
     static constexpr std::size_t kBufferSize = 64 * 1024;
+    bool sync_on_close_;
     bool failed_ = false;
     std::string buffer_;
 };

@@ -34,34 +34,22 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 // A file descriptor behind the buffer.
 class PosixWritableFile : public BufferedWritableFile {
   public:
-    PosixWritableFile(int h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {}
-    ~PosixWritableFile() override {
-        if (IsOpen()) {
-            Flush();
-            ::close(h_);
-        }
-    }
-
-    bool Close() override {
-        if (!IsOpen())
-            return false;
-        bool ok = Flush();
-        if (ok && sync_on_close_ && !(::fsync(h_) == 0))
-            ok = false;
-        if (!(::close(h_) == 0))
-            ok = false;
-        h_ = -1;
-        return ok;
-    }
+    PosixWritableFile(int h, bool sync_on_close) : BufferedWritableFile(sync_on_close), h_(h) {}
+    ~PosixWritableFile() override { Abandon(); }
 
   private:
     bool IsOpen() const override { return h_ != -1; }
     bool WriteAll(const char* data, std::size_t size) override {
         return WriteFully(h_, data, size);
     }
+    bool Sync() override { return ::fsync(h_) == 0; }
+    bool CloseSystemFile() override {
+        const bool ok = ::close(h_) == 0;
+        h_ = -1;
+        return ok;
+    }
 
     int h_;
-    bool sync_on_close_;
 };
 
 // Opens for writing without ever waiting (a pipe without a reader would stop

@@ -57,34 +57,22 @@ bool WriteFully(HANDLE h, const char* data, std::size_t size) {
 // A file handle behind the buffer.
 class WinWritableFile : public BufferedWritableFile {
   public:
-    WinWritableFile(HANDLE h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {}
-    ~WinWritableFile() override {
-        if (IsOpen()) {
-            Flush();
-            ::CloseHandle(h_);
-        }
-    }
-
-    bool Close() override {
-        if (!IsOpen())
-            return false;
-        bool ok = Flush();
-        if (ok && sync_on_close_ && !(::FlushFileBuffers(h_)))
-            ok = false;
-        if (!(::CloseHandle(h_)))
-            ok = false;
-        h_ = INVALID_HANDLE_VALUE;
-        return ok;
-    }
+    WinWritableFile(HANDLE h, bool sync_on_close) : BufferedWritableFile(sync_on_close), h_(h) {}
+    ~WinWritableFile() override { Abandon(); }
 
   private:
     bool IsOpen() const override { return h_ != INVALID_HANDLE_VALUE; }
     bool WriteAll(const char* data, std::size_t size) override {
         return WriteFully(h_, data, size);
     }
+    bool Sync() override { return ::FlushFileBuffers(h_) != 0; }
+    bool CloseSystemFile() override {
+        const bool ok = ::CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
 
     HANDLE h_;
-    bool sync_on_close_;
 };
 
 std::uint64_t Join(DWORD high, DWORD low) {
