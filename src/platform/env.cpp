@@ -71,6 +71,42 @@ bool BufferedWritableFile::Flush() {
     return !failed_;
 }
 
+ReadResult ReadBounded(std::uint64_t size, std::uint64_t offset, std::uint64_t max_bytes,
+                       bool whole, const ReadAt& read_at, std::string* out) {
+    out->clear();
+    const std::uint64_t available = size > offset ? size - offset : 0;
+    if (whole && available > max_bytes)
+        return ReadResult::kTooLarge;
+    out->reserve(static_cast<std::size_t>(std::min(available, max_bytes)));
+    char chunk[64 * 1024];
+    ReadResult result = ReadResult::kOk;
+    std::uint64_t pos = offset;
+    while (out->size() < max_bytes || whole) {
+        std::size_t want = sizeof chunk;
+        if (!whole)
+            want = static_cast<std::size_t>(std::min<std::uint64_t>(want, max_bytes - out->size()));
+        const std::int64_t n = read_at(chunk, want, pos);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            result = ReadResult::kCannotRead;
+            break;
+        }
+        pos += static_cast<std::uint64_t>(n);
+        out->append(chunk, static_cast<std::size_t>(n));
+        // A file that grew past the limit while it was read is refused too.
+        if (whole && out->size() > max_bytes) {
+            result = ReadResult::kTooLarge;
+            break;
+        }
+    }
+    if (result != ReadResult::kOk) {
+        out->clear();
+        out->shrink_to_fit();
+    }
+    return result;
+}
+
 std::uint64_t MemoryReadLimit() {
     constexpr std::uint64_t kFloor = 16u << 20;  // settings and small files always fit
     // The settings file is read for every setting asked: the figure is kept

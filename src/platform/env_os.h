@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,16 @@ class BufferedWritableFile : public WritableFile {
     bool failed_ = false;
     std::string buffer_;
 };
+
+// Reads a regular file of the given size from offset on into *out, as
+// Env::ReadRegularFile describes (the size decides kTooLarge before anything
+// is read; a file that grows past the limit meanwhile is refused as well).
+// read_at(buffer, want, position) reads at most want bytes at the position
+// and returns how many (0 at the end) or -1 on an error. *out is empty
+// unless kOk.
+using ReadAt = std::function<std::int64_t(char* buffer, std::size_t want, std::uint64_t position)>;
+ReadResult ReadBounded(std::uint64_t size, std::uint64_t offset, std::uint64_t max_bytes,
+                       bool whole, const ReadAt& read_at, std::string* out);
 
 // The physical memory free now (MemAvailable of /proc/meminfo, else the free
 // pages; on Windows the available physical memory); 0 when unknown.

@@ -99,43 +99,16 @@ class PosixEnv : public Env {
             ::close(fd);
             return ReadResult::kNotAFile;
         }
-        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-        const std::uint64_t available = size > offset ? size - offset : 0;
-        if (whole && available > max_bytes) {
-            ::close(fd);
-            return ReadResult::kTooLarge;
-        }
-        out->reserve(static_cast<std::size_t>(std::min(available, max_bytes)));
-        char chunk[64 * 1024];
-        ReadResult result = ReadResult::kOk;
-        std::uint64_t pos = offset;
-        while (out->size() < max_bytes || whole) {
-            std::size_t want = sizeof chunk;
-            if (!whole)
-                want = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(want, max_bytes - out->size()));
-            const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(pos));
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                result = ReadResult::kCannotRead;
-                break;
+        const ReadAt read_at = [fd](char* buffer, std::size_t want, std::uint64_t pos) {
+            for (;;) {
+                const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(pos));
+                if (n >= 0 || errno != EINTR)
+                    return static_cast<std::int64_t>(n < 0 ? -1 : n);
             }
-            pos += static_cast<std::uint64_t>(n);
-            out->append(chunk, static_cast<std::size_t>(n));
-            // A file that grew past the limit while it was read is refused too.
-            if (whole && out->size() > max_bytes) {
-                result = ReadResult::kTooLarge;
-                break;
-            }
-        }
+        };
+        const ReadResult result = ReadBounded(static_cast<std::uint64_t>(st.st_size), offset,
+                                              max_bytes, whole, read_at, out);
         ::close(fd);
-        if (result != ReadResult::kOk) {
-            out->clear();
-            out->shrink_to_fit();
-        }
         return result;
     }
 

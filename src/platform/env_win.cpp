@@ -104,45 +104,18 @@ class WinEnv : public Env {
             ::CloseHandle(h);
             return ReadResult::kCannotRead;
         }
-        const std::uint64_t total = static_cast<std::uint64_t>(size.QuadPart);
-        const std::uint64_t available = total > offset ? total - offset : 0;
-        if (whole && available > max_bytes) {
-            ::CloseHandle(h);
-            return ReadResult::kTooLarge;
-        }
-        out->reserve(static_cast<std::size_t>(std::min(available, max_bytes)));
-        char chunk[64 * 1024];
-        ReadResult result = ReadResult::kOk;
-        std::uint64_t pos = offset;
-        while (out->size() < max_bytes || whole) {
-            DWORD want = sizeof chunk;
-            if (!whole)
-                want = static_cast<DWORD>(std::min<std::uint64_t>(want, max_bytes - out->size()));
+        const ReadAt read_at = [h](char* buffer, std::size_t want, std::uint64_t pos) {
             OVERLAPPED at{};
             at.Offset = static_cast<DWORD>(pos);
             at.OffsetHigh = static_cast<DWORD>(pos >> 32);
             DWORD n = 0;
-            if (!::ReadFile(h, chunk, want, &n, &at)) {
-                if (::GetLastError() == ERROR_HANDLE_EOF)
-                    break;
-                result = ReadResult::kCannotRead;
-                break;
-            }
-            if (n == 0)
-                break;
-            pos += n;
-            out->append(chunk, n);
-            // A file that grew past the limit while it was read is refused too.
-            if (whole && out->size() > max_bytes) {
-                result = ReadResult::kTooLarge;
-                break;
-            }
-        }
+            if (!::ReadFile(h, buffer, static_cast<DWORD>(want), &n, &at))
+                return std::int64_t{::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1};
+            return static_cast<std::int64_t>(n);
+        };
+        const ReadResult result = ReadBounded(static_cast<std::uint64_t>(size.QuadPart), offset,
+                                              max_bytes, whole, read_at, out);
         ::CloseHandle(h);
-        if (result != ReadResult::kOk) {
-            out->clear();
-            out->shrink_to_fit();
-        }
         return result;
     }
 
