@@ -226,17 +226,19 @@ BENCHMARK(BM_SaveMind)
     ->Unit(benchmark::kMillisecond);
 
 // The cascade on the generated knowledge bases. One mind is kept loaded at a
-// time (the one of the size asked last), with its indexes built.
-const Mind& LoadedMind(long records) {
+// time (the one of the size asked last), with its indexes built for the
+// reading of ё asked ([Search] FoldYo, on by default), so that no timed
+// search rebuilds them.
+const Mind& LoadedMind(long records, bool foldYo = true) {
     static long loaded = 0;
     static Mind mind;
     if (loaded != records) {
         mind.ClearMind();
         ::malloc_trim(0);
         LoadMind(mind, MindFileOf(records), true);
-        MindIndex::Of(mind);
         loaded = records;
     }
+    MindIndex::Of(mind, foldYo);
     return mind;
 }
 
@@ -313,16 +315,28 @@ const SettingsStore& AllOn() {
     return settings;
 }
 
+// Every switch on, and [Search] FoldYo as given, in a settings file that
+// exists (so that both readings of ё pay the same for reading the switches).
+const SettingsStore& WithFoldYo(bool fold) {
+    static const SettingsStore* settings[2] = {};
+    if (settings[fold] == nullptr) {
+        const std::filesystem::path ini = Dir().path() / (fold ? "foldyo1.ini" : "foldyo0.ini");
+        std::ofstream(ini, std::ios::binary) << "[Search]\r\nFoldYo=" << (fold ? 1 : 0) << "\r\n";
+        settings[fold] = new SettingsStore(ini);
+    }
+    return *settings[fold];
+}
+
 // Times the cascade (indexed, or the plain scans) on one line in a fresh dialog.
 CascadeResult TimeCascade(benchmark::State& state, const Mind& mind, const std::string& line,
-                          bool plain) {
+                          bool plain, const SettingsStore& settings = AllOn()) {
     StringList history;
     const StringList none;
     CascadeResult r;
     for (auto _ : state) {
         history.clear();
         SearchContext ctx{mind, history, none, none, 2};
-        r = plain ? reference::RunCascade(ctx, AllOn(), line) : RunCascade(ctx, AllOn(), line);
+        r = plain ? reference::RunCascade(ctx, settings, line) : RunCascade(ctx, settings, line);
         benchmark::DoNotOptimize(r.reply.data());
     }
     return r;
@@ -338,7 +352,19 @@ void BM_Cascade(benchmark::State& state) {
                    " B");
 }
 
-// The first search builds the indexes: what that costs once after a load.
+// The same lines at 1M records with ё read as е (FoldYo=1, the default) and
+// as a letter of its own (FoldYo=0): what folding costs a search.
+void BM_CascadeFoldYo(benchmark::State& state) {
+    const bool fold = state.range(1) != 0;
+    const Mind& mind = LoadedMind(kSizes[2], fold);
+    const std::string line = LineFor(mind, static_cast<int>(state.range(0)));
+    const CascadeResult r = TimeCascade(state, mind, line, false, WithFoldYo(fold));
+    state.SetLabel(std::string(kCaseNames[state.range(0)]) + " -> " + StrategyName(r.strategy) +
+                   " #" + std::to_string(r.record));
+}
+
+// The first search builds the indexes: what that costs once after a load,
+// with ё read as е (the default) or not.
 void BM_BuildIndexes(benchmark::State& state) {
     Mind mind;
     LoadMind(mind, MindFileOf(state.range(0)), true);
@@ -347,7 +373,7 @@ void BM_BuildIndexes(benchmark::State& state) {
         mind.derived().ptr.reset();
         ::malloc_trim(0);
         state.ResumeTiming();
-        MindIndex::Of(mind);
+        MindIndex::Of(mind, state.range(1) != 0);
     }
 }
 
@@ -398,11 +424,15 @@ BENCHMARK(BM_Cascade<true>)
     ->Apply(ReferenceArgs)
     ->MinTime(0.05)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CascadeFoldYo)
+    ->ArgNames({"line", "foldYo"})
+    ->ArgsProduct({{kWholeLine, kMainWords, kKeyWords, kMiss, kText10k}, {1, 0}})
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildIndexes)
-    ->ArgName("records")
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
+    ->ArgNames({"records", "foldYo"})
+    ->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2]}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShippedMind)
     ->ArgNames({"kB", "reference"})

@@ -4,7 +4,9 @@
 //     retries (they never run for it);
 //   - a line that goes through every retry and still gets an escape line:
 //     the extra time over the same line without the retries (most of it is
-//     strategies 1 to 7 run again on each changed line).
+//     strategies 1 to 7 run again on each changed line);
+//   - the same lines with a taught pair in the dialog, which is also
+//     compared by word forms before the key words.
 // The indexes and the spelling dictionary are built by a first call outside
 // the timing, as they are once per session.
 //
@@ -49,15 +51,21 @@ const char* const kLines[] = {
     "Qwzx vbnm pflr tkkh.",  // Latin: the same, then a spelling fix and its answer
 };
 
-void Cascade(benchmark::State& state, bool withRetries) {
+// With a taught pair in the dialog, a line that strategies 1 to 4 leave
+// unanswered also has the taught pairs compared by word forms.
+void Cascade(benchmark::State& state, bool withRetries, bool taught = false) {
     const Mind& mind = ShippedMind();
     const std::string line = Utf8ToCp1251(kLines[state.range(0)]);
     // No settings file: every switch at its default.
     const SettingsStore settings(std::filesystem::temp_directory_path() / "tn3-bench-none.ini");
     StringList history;
-    const StringList none;
+    StringList trainCues, trainAnswers;
+    if (taught) {
+        trainCues.push_back(Utf8ToCp1251("Какая у тебя любимая еда?"));
+        trainAnswers.push_back(Utf8ToCp1251("Пельмени со сметаной."));
+    }
     RetryState retries;
-    SearchContext ctx{mind, history, none, none, 2, withRetries ? &retries : nullptr};
+    SearchContext ctx{mind, history, trainCues, trainAnswers, 2, withRetries ? &retries : nullptr};
     CascadeResult first = RunCascade(ctx, settings, line);
     state.SetLabel(
         std::string(StrategyName(first.strategy)) +
@@ -78,6 +86,10 @@ void BM_CascadeWithRetries(benchmark::State& state) {
 
 BENCHMARK(BM_CascadeWithoutRetries)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CascadeWithRetries)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+void BM_CascadeWithATaughtPair(benchmark::State& state) {
+    Cascade(state, true, true);
+}
+BENCHMARK(BM_CascadeWithATaughtPair)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // The first retry of a session: stem indexes, word list and dictionary built.
 void BM_FirstRetryOfASession(benchmark::State& state) {

@@ -1,13 +1,15 @@
-// ChatSession: start-up, the close sequence, the reply pipeline of one turn,
-// the turn output and the knowledge-base steps shared by several commands.
-// The dialog commands and the timers live in chat_session_dialogs.cpp.
+// ChatSession: start-up, the close sequence, the failures every command may
+// tell, and the knowledge-base steps shared by several commands. Each other
+// job of the session has a file of its own: session_turn.cpp (a turn and its
+// learning), session_dialogs.cpp (dialog commands, dialog files, the chat log),
+// session_timers.cpp (thoughts and self-talk), session_exchange.cpp (the
+// exchange file), session_imports.cpp (update files and foreign dialogs).
 #include "app/chat_session.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "conversation/output.h"
-#include "external/exchange_file.h"
+#include "engine/user_line.h"
 #include "mind/mind_file.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
@@ -37,9 +39,7 @@ bool ChatSession::Start() {
     m_thoughtsFreq = Get(settings_, keys::kThoughtsFreq);
     if (m_thoughtsFreq < 1)
         m_thoughtsFreq = keys::kThoughtsFreq.def;
-    m_wordsMin = Get(settings_, keys::kWordsMin);
-    if (m_wordsMin < 1)
-        m_wordsMin = keys::kWordsMin.def;
+    m_wordsMin = WordsMin(settings_);
     m_dialog.m_userColor = static_cast<Colour>(Get(settings_, keys::kUserColor));
     m_dialog.m_botColor = static_cast<Colour>(Get(settings_, keys::kBotColor));
     return true;
@@ -149,109 +149,6 @@ bool ChatSession::SaveMindForClose() {
         return false;
     }
     return true;
-}
-
-void ChatSession::OnGetReply() {
-    Guarded([&] {
-        Dialog& d = m_dialog;
-        std::string& input = d.m_input;
-        input = shell_.GetInputText();
-
-        // Leading blanks (0x20 only) go; a line of nothing else ends the turn.
-        const std::size_t first = input.find_first_not_of(' ');
-        if (first == std::string::npos) {
-            input.clear();
-            d.m_selfTalk = false;
-            return;
-        }
-        input.erase(0, first);
-
-        // From here on every way out restores the cursor and ends self-talk.
-        shell_.SetBusyCursor(true);
-        struct TurnEnd {
-            ChatSession& s;
-            ~TurnEnd() {
-                s.m_dialog.m_selfTalk = false;
-                s.shell_.SetBusyCursor(false);
-            }
-        } turnEnd{*this};
-
-        if (!EndsWithMark(input)) {
-            if (!IsOn(settings_, keys::kAutoEnd)) {
-                shell_.MessageBox(Cp("Поставьте в конце предложения знак препинания!"),
-                                  BoxIcon::Exclamation);
-                return;
-            }
-            input += IsOn(settings_, keys::kPunctuation) ? "." : "?";
-        }
-
-        d.m_reply.clear();
-        d.m_smile.clear();
-        if (IsOn(settings_, keys::kUseSmiles))
-            d.m_smile = FindSmile(input, m_smiles);
-
-        bool corrected = false;
-        const bool correctionLine = input.compare(0, 2, "**") == 0;
-        if (correctionLine && input.size() < 4 && IsOn(settings_, keys::kTrainingOn))
-            return;
-        if (correctionLine && IsOn(settings_, keys::kTrainingOn)) {
-            if (d.m_transcript.GetCount() > 0) {
-                corrected = true;
-                d.m_reply = TakeCorrection(input);
-                d.m_smile.clear();
-                m_lastAnswer = CascadeResult{d.m_reply, Strategy::Correction, -1};
-            } else {
-                input = TakeCorrection(input);
-            }
-        }
-
-        if (d.m_reply.empty()) {
-            SearchContext ctx{m_mind,           d.m_replyHistory, d.m_trainCues,
-                              d.m_trainAnswers, m_wordsMin,       &m_retries, &m_stop};
-            m_lastLine = input;
-            // The front-end may turn its event loop meanwhile: timers wait,
-            // and a close request stops the search (RequestStop).
-            m_replying = true;
-            struct ReplyingEnd {
-                bool& replying;
-                ~ReplyingEnd() { replying = false; }
-            } replyingEnd{m_replying};
-            shell_.RunLong([&] { m_lastAnswer = RunCascade(ctx, settings_, input); });
-            // Stopped for a close: no answer; the line stays in the field.
-            if (m_lastAnswer.interrupted) {
-                m_lastAnswer = CascadeResult{};
-                return;
-            }
-            d.m_reply = m_lastAnswer.reply;
-        }
-        if (d.m_reply.empty()) {
-            corrected = false;
-            d.m_reply = NotClearLine(settings_);
-            d.m_replyHistory.clear();
-            m_lastAnswer = CascadeResult{d.m_reply, Strategy::None, -1};
-        }
-
-        OutputReply(input, d.m_reply, corrected);
-    });
-}
-
-std::string ChatSession::TakeCorrection(std::string line) {
-    line.erase(0, std::min<std::size_t>(2, line.size()));
-    Transcript& t = m_dialog.m_transcript;
-    if (t.GetCount() > 0)
-        t.DeleteLine(t.GetCount() - 1);
-    return line;
-}
-
-void ChatSession::OutputReply(std::string userLine, std::string reply, bool corrected) {
-    ShowExchange(m_dialog, userLine, std::move(reply), corrected);
-    // The exchange file gets the answer without the smile; a file that cannot
-    // be written is skipped silently, the exchange is shown all the same.
-    if (IsOn(settings_, keys::kWrite)) {
-        WriteExchangeFile(env_, ExchangeFilePath(settings_), m_dialog.m_reply);
-    }
-    m_dialog.m_input.clear();
-    shell_.SetInputText(m_dialog.m_input);
 }
 
 void ChatSession::RecolorLines(Colour colour, int parity) {

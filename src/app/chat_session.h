@@ -135,11 +135,21 @@ class ChatSession {
     // when a save was tried and failed.
     bool SaveMindForClose();
 
-    // Turn pieces.
+    // The turn (session_turn.cpp): the steps of OnGetReply.
+    void TakeTurn();
+    // A "**" line with a last answer to correct: its rest becomes the reply;
+    // with none, it becomes the user's line. True in the first case.
+    bool TakeCorrectionAsReply();
+    // Runs the reply pipeline on the line; false when a close stopped it.
+    bool SearchReply();
     std::string TakeCorrection(std::string line);
     void OutputReply(std::string userLine, std::string reply, bool corrected);
 
-    // Dialog commands.
+    // The timers (session_timers.cpp).
+    void IdleTick();
+    void ExchangeTick();
+
+    // Dialog commands (session_dialogs.cpp) and the exchange file (session_exchange.cpp).
     void AddDialogToMind();
     void OfferDialogToMind();
     void CopyToClipboard(const std::string& text);

@@ -24,6 +24,7 @@
 #include "engine/cascade.h"
 #include "engine/explain.h"
 #include "engine/retries.h"
+#include "engine/user_line.h"
 #include "mind/mind_lint.h"
 #include "platform/app_paths.h"
 #include "platform/process.h"
@@ -112,27 +113,23 @@ int Lint(const std::string& content, const std::string& name) {
 // Punctuation say, and "**" dropped (a correction with nothing to correct).
 // Empty when the pipeline would not run the strategies.
 std::string NormaliseLine(std::string line, const tn3::SettingsStore& settings, std::string* why) {
-    namespace keys = tn3::keys;
-    line.erase(0, line.find_first_not_of(' '));
-    if (line.empty()) {
-        *why = "an empty line is not answered";
-        return {};
-    }
-    if (!tn3::EndsWithMark(line)) {
-        if (!tn3::IsOn(settings, keys::kAutoEnd)) {
+    tn3::UserLine ready = tn3::PrepareUserLine(std::move(line), settings);
+    switch (ready.refusal) {
+        case tn3::LineRefusal::kEmpty:
+            *why = "an empty line is not answered";
+            return {};
+        case tn3::LineRefusal::kNoMark:
             *why = "the line has no closing mark and [Dialog] AutoEnd is off: it is refused";
             return {};
-        }
-        line += tn3::IsOn(settings, keys::kPunctuation) ? "." : "?";
-    }
-    if (line.rfind("**", 0) == 0 && tn3::IsOn(settings, keys::kTrainingOn)) {
-        if (line.size() < 4) {
+        case tn3::LineRefusal::kBareCorrection:
             *why = "a line of \"**\" alone is not answered";
             return {};
-        }
-        line.erase(0, 2);
+        case tn3::LineRefusal::kNone:
+            break;
     }
-    return line;
+    if (ready.correction)
+        ready.text.erase(0, 2);
+    return ready.text;
 }
 
 int Why(const std::string& content, const std::filesystem::path& iniPath,
@@ -141,10 +138,7 @@ int Why(const std::string& content, const std::filesystem::path& iniPath,
     const tn3::SettingsStore settings(iniPath);
     const bool dupCheck = tn3::Get(settings, keys::kDupCheck) != 0;
     const tn3::MindFileMap map = tn3::MapMindContent(content, dupCheck);
-    int wordsMin = tn3::Get(settings, keys::kWordsMin);
-    if (wordsMin < 1) {
-        wordsMin = 2;
-    }
+    const int wordsMin = tn3::WordsMin(settings);
     std::string refusal;
     const std::string line = NormaliseLine(tn3::Utf8ToCp1251(utf8Line), settings, &refusal);
     std::cout << "settings: " << tn3::PathToUtf8(iniPath)
@@ -196,10 +190,7 @@ int Coverage(const std::string& content, const std::filesystem::path& iniPath,
     const tn3::SettingsStore settings(iniPath);
     const tn3::MindFileMap map =
         tn3::MapMindContent(content, tn3::Get(settings, keys::kDupCheck) != 0);
-    int wordsMin = tn3::Get(settings, keys::kWordsMin);
-    if (wordsMin < 1) {
-        wordsMin = 2;
-    }
+    const int wordsMin = tn3::WordsMin(settings);
     int total = 0;
     int matched = 0;
     std::map<std::string, int> byStrategy;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/chat_session.h"
+#include "app/commands.h"
 #include "console/terminal.h"
 #include "text/cp1251.h"
 
@@ -258,23 +259,10 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
         ~PromptGone() { shown = false; }
     } gone{prompt_shown_};
     for (;;) {
-        const std::size_t lf = buffer_.find('\n');
-        if (lf != std::string::npos) {
-            std::string line = buffer_.substr(0, lf);
-            buffer_.erase(0, lf + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+        if (std::optional<std::string> line = TakeBufferedLine())
             return line;
-        }
-        if (eof_) {
-            if (buffer_.empty())
-                return std::nullopt;
-            std::string line = std::move(buffer_);
-            buffer_.clear();
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
-        }
+        if (eof_ && buffer_.empty())
+            return std::nullopt;
         if (Interrupted()) {
             // Ctrl+C or a request to terminate: the input ends here, and the
             // close sequence still saves what was learned.
@@ -282,61 +270,75 @@ std::optional<std::string> ConsoleShell::ReadLine(bool prompt) {
             eof_ = true;
             continue;
         }
-        std::string chunk;
-        const StandardInput::Wait got = stdin_.Read(ended_ ? -1 : MillisecondsToNextTick(), &chunk);
-        if (got == StandardInput::Wait::kEnd) {
-            if (Interrupted())
-                buffer_.clear();
-            eof_ = true;
-            continue;
-        }
-        if (got == StandardInput::Wait::kTimeout) {
-            FireDueTimers();
-            continue;
-        }
-        std::string_view data(chunk);
-        if (skipping_) {
-            const std::size_t end = data.find('\n');
-            if (end == std::string_view::npos)
-                continue;
-            data.remove_prefix(end + 1);
-            skipping_ = false;
-        }
-        buffer_.append(data);
-        // A line longer than any the bot could use is not kept whole in
-        // memory: it is dropped up to its line end, and that is said.
-        if (buffer_.size() > kMaxLineBytes && buffer_.find('\n') == std::string::npos) {
-            buffer_.clear();
-            buffer_.shrink_to_fit();
-            skipping_ = true;
-            Warn("Строка длиннее 16 МБ пропущена.");
-        }
-        // Ticks fall due while a long input is being read as well.
-        if (MillisecondsToNextTick() == 0)
-            FireDueTimers();
+        ReadMoreInput();
     }
 }
 
+std::optional<std::string> ConsoleShell::TakeBufferedLine() {
+    const std::size_t lf = buffer_.find('\n');
+    std::string line;
+    if (lf != std::string::npos) {
+        line = buffer_.substr(0, lf);
+        buffer_.erase(0, lf + 1);
+    } else if (eof_ && !buffer_.empty()) {
+        // The last line of the input needs no line end.
+        line = std::move(buffer_);
+        buffer_.clear();
+    } else {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+void ConsoleShell::ReadMoreInput() {
+    std::string chunk;
+    const StandardInput::Wait got = stdin_.Read(ended_ ? -1 : MillisecondsToNextTick(), &chunk);
+    if (got == StandardInput::Wait::kEnd) {
+        if (Interrupted())
+            buffer_.clear();
+        eof_ = true;
+        return;
+    }
+    if (got == StandardInput::Wait::kTimeout) {
+        FireDueTimers();
+        return;
+    }
+    if (!KeepInput(chunk))
+        return;
+    // Ticks fall due while a long input is being read as well.
+    if (MillisecondsToNextTick() == 0)
+        FireDueTimers();
+}
+
+bool ConsoleShell::KeepInput(std::string_view data) {
+    if (skipping_) {
+        const std::size_t end = data.find('\n');
+        if (end == std::string_view::npos)
+            return false;
+        data.remove_prefix(end + 1);
+        skipping_ = false;
+    }
+    buffer_.append(data);
+    // A line longer than any the bot could use is not kept whole in memory:
+    // it is dropped up to its line end, and that is said.
+    if (buffer_.size() > kMaxLineBytes && buffer_.find('\n') == std::string::npos) {
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        skipping_ = true;
+        Warn("Строка длиннее 16 МБ пропущена.");
+    }
+    return true;
+}
+
 const char* ConsoleShell::HelpText() {
-    return "Строка без \"/\" в начале — реплика; пустая строка — Enter с тем, что стоит в поле "
-           "ввода;\n"
-           "\"//текст\" — реплика, начинающаяся с \"/\"; \"**текст\" — исправить последний ответ.\n"
-           "/new            начать новый диалог\n"
-           "/load ФАЙЛ      загрузить диалог из файла\n"
-           "/save ФАЙЛ      сохранить диалог в файл\n"
-           "/add            добавить диалог в память\n"
-           "/reload         перезагрузить базу данных\n"
-           "/update ФАЙЛ    добавить обновление базы данных\n"
-           "/import ФАЙЛ    импортировать диалоги\n"
-           "/self           ответить самому себе\n"
-           "/undo           отменить свою реплику\n"
-           "/copy N         копировать реплику номер N (1 — первая)\n"
-           "/eng [ТЕКСТ]    Eng -> Рус для поля ввода\n"
-           "/rus [ТЕКСТ]    Рус -> Eng для поля ввода\n"
-           "/read           прочитать реплику из файла обмена\n"
-           "/why            какая стратегия и какая запись дали последний ответ\n"
-           "/help           этот список\n"
-           "/quit           выход (конец ввода — тоже)";
+    static const std::string text =
+        "Строка без \"/\" в начале — реплика; пустая строка — Enter с тем, что стоит в поле "
+        "ввода;\n"
+        "\"//текст\" — реплика, начинающаяся с \"/\"; \"**текст\" — исправить последний ответ.\n" +
+        ConsoleCommandHelp();
+    return text.c_str();
 }
 
 bool IsYes(const std::string& utf8_answer) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "console/terminal.h"
 #include "conversation/transcript.h"
@@ -106,6 +107,12 @@ class ConsoleShell : public Shell, public TranscriptObserver {
 
     // Windows-1251 text for the terminal: UTF-8, control characters as "?" on a terminal.
     std::string Show(const std::string& cp1251) const;
+    // The steps of ReadLine: the next whole line of the input read so far
+    // (the last line at its end needs no line end), more input or a tick, and
+    // the input kept (false when all of it was the rest of an overlong line).
+    std::optional<std::string> TakeBufferedLine();
+    void ReadMoreInput();
+    bool KeepInput(std::string_view data);
     void PrintColoured(const std::string& utf8, Colour colour, bool dim);
     void FireDueTimers();
     int MillisecondsToNextTick() const;  // -1: no timer runs

@@ -13,7 +13,9 @@
 // Ctrl+C and close events) end a reply being searched for and then the
 // session, with the normal close (learning saved).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/chat_session.h"
+#include "app/commands.h"
 #include "console/console_shell.h"
 #include "engine/cascade.h"
 #include "engine/explain.h"
@@ -109,14 +112,11 @@ void Why(ChatSession& session, ConsoleShell& shell) {
         shell.Note("  " + tn3::Cp1251ToUtf8(line));
 }
 
-void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest, bool engToRus) {
+void Retype(ChatSession& session, ConsoleShell& shell, const std::string& rest,
+            tn3::SessionHandler handler) {
     if (!rest.empty())
         shell.SetInputText(tn3::UserLineToCp1251(rest));
-    if (engToRus) {
-        session.OnEngToRus();
-    } else {
-        session.OnRusToEng();
-    }
+    (session.*handler)();
     shell.Note(tn3::Cp1251ToUtf8(shell.GetInputText()));
 }
 
@@ -126,6 +126,110 @@ void Send(ChatSession& session, ConsoleShell& shell, const std::string& utf8) {
     if (dropped)
         shell.NoteDroppedCharacters();
     session.OnGetReply();
+}
+
+// Runs a save-type command: the save dialog returns no folder or device to
+// replace, and asks before it replaces a file.
+void SaveCommand(ConsoleShell& shell, const std::string& arg, const std::function<void()>& run) {
+    std::optional<fs::path> p = ChosenPath(arg);
+    if (p && Exists(*p) && !IsPlainFile(*p)) {
+        shell.Warn("Это не файл: " + arg);
+        return;
+    }
+    if (p && Exists(*p) &&
+        !shell.AskYesNo(tn3::Utf8ToCp1251("Файл " + arg + " уже существует. Заменить?"))) {
+        return;
+    }
+    shell.SetPendingFile(p);
+    run();
+    shell.SetPendingFile(std::nullopt);
+}
+
+// Selects line N (1 = the first) and runs the command on it; a number that
+// names no line is refused with a note.
+void LineCommand(ChatSession& session, ConsoleShell& shell, const std::string& arg,
+                 const std::function<void()>& run) {
+    const int count = session.transcript().GetCount();
+    int n = 0;
+    try {
+        std::size_t used = 0;
+        n = std::stoi(arg, &used);
+        if (used != arg.size())
+            n = 0;
+    } catch (const std::exception&) {
+        n = 0;
+    }
+    if (n < 1 || n > count) {
+        shell.Warn("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
+                   " (всего реплик: " + std::to_string(count) + ").");
+        return;
+    }
+    session.transcript().SetCurSel(n - 1);
+    run();
+}
+
+// On a terminal, commands that change the dialog without adding a line say
+// what they did; piped output keeps one answer line per line sent.
+void TellOutcome(ChatSession& session, ConsoleShell& shell, tn3::CommandId id, int linesBefore) {
+    if (!shell.colour_terminal())
+        return;
+    const int lines = session.transcript().GetCount();
+    switch (id) {
+        case tn3::CommandId::kNewDialog:
+            if (!session.closed())
+                shell.Note("Новый диалог.", true);
+            break;
+        case tn3::CommandId::kSelfTalk:
+            if (lines == linesBefore)
+                shell.Note("Разговор с самим собой выключен в настройках или диалог пуст.", true);
+            break;
+        case tn3::CommandId::kUndoLine:
+            shell.Note(lines < linesBefore ? "Последний обмен отменён." : "Отменять нечего.", true);
+            break;
+        case tn3::CommandId::kReadExternal: {
+            // With NoEnter off the line waits in the input field: show it.
+            const std::string waiting = shell.GetInputText();
+            if (!waiting.empty())
+                shell.Note(
+                    "В поле ввода: " + tn3::Cp1251ToUtf8(waiting) + " (пустая строка отправит её)",
+                    true);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Runs one command of the table with the text after its name: the argument
+// as the row says to read it, then the session handler (or the console's own).
+void RunCommand(ChatSession& session, ConsoleShell& shell, const tn3::CommandRow& row,
+                const std::string& rest) {
+    const std::string arg = Trim(rest);
+    const std::function<void()> run = [&] {
+        if (row.handler != nullptr)
+            (session.*row.handler)();
+    };
+    const int linesBefore = session.transcript().GetCount();
+    switch (row.consoleArg) {
+        case tn3::ConsoleArg::kOpenPath:
+            return OpenCommand(shell, arg, run);
+        case tn3::ConsoleArg::kSavePath:
+            return SaveCommand(shell, arg, run);
+        case tn3::ConsoleArg::kNumber:
+            return LineCommand(session, shell, arg, run);
+        case tn3::ConsoleArg::kText:
+            return Retype(session, shell, rest, row.handler);
+        case tn3::ConsoleArg::kNone:
+            break;
+    }
+    if (row.id == tn3::CommandId::kWhy) {
+        Why(session, shell);
+    } else if (row.id == tn3::CommandId::kCommandList) {
+        shell.Note(ConsoleShell::HelpText());
+    } else {
+        run();
+        TellOutcome(session, shell, row.id, linesBefore);
+    }
 }
 
 void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line) {
@@ -142,94 +246,16 @@ void RunLine(ChatSession& session, ConsoleShell& shell, const std::string& line)
         return;
     }
     const std::size_t space = line.find_first_of(" \t");
-    const std::string cmd =
+    const std::string name =
         line.substr(1, space == std::string::npos ? std::string::npos : space - 1);
     // The text after the command and one separating blank.
     const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-    const std::string arg = Trim(rest);
-
-    // On a terminal, commands that change the dialog without adding a line
-    // say what they did; piped output keeps one answer line per line sent.
-    const bool tell = shell.colour_terminal();
-    const int linesBefore = session.transcript().GetCount();
-
-    if (cmd == "new") {
-        session.OnNewDialog();
-        if (tell && !session.closed())
-            shell.Note("Новый диалог.", true);
-    } else if (cmd == "load") {
-        OpenCommand(shell, arg, [&] { session.OnLoadDialog(); });
-    } else if (cmd == "save") {
-        std::optional<fs::path> p = ChosenPath(arg);
-        // Nor does the save dialog return a folder or a device to replace.
-        if (p && Exists(*p) && !IsPlainFile(*p)) {
-            shell.Warn("Это не файл: " + arg);
-            return;
-        }
-        if (p && Exists(*p) &&
-            !shell.AskYesNo(tn3::Utf8ToCp1251("Файл " + arg + " уже существует. Заменить?"))) {
-            return;
-        }
-        shell.SetPendingFile(p);
-        session.OnSaveDialog();
-        shell.SetPendingFile(std::nullopt);
-    } else if (cmd == "add") {
-        session.OnAddDialogToMemory();
-    } else if (cmd == "reload") {
-        session.OnReloadMind();
-    } else if (cmd == "update") {
-        OpenCommand(shell, arg, [&] { session.OnAddUpdate(); });
-    } else if (cmd == "import") {
-        OpenCommand(shell, arg, [&] { session.OnImportDialogs(); });
-    } else if (cmd == "self") {
-        session.SelfTalkStep();
-        if (tell && session.transcript().GetCount() == linesBefore)
-            shell.Note("Разговор с самим собой выключен в настройках или диалог пуст.", true);
-    } else if (cmd == "undo") {
-        session.OnUndoLine();
-        if (tell)
-            shell.Note(session.transcript().GetCount() < linesBefore ? "Последний обмен отменён."
-                                                                     : "Отменять нечего.",
-                       true);
-    } else if (cmd == "copy") {
-        const int count = session.transcript().GetCount();
-        int n = 0;
-        try {
-            std::size_t used = 0;
-            n = std::stoi(arg, &used);
-            if (used != arg.size())
-                n = 0;
-        } catch (const std::exception&) {
-            n = 0;
-        }
-        if (n < 1 || n > count) {
-            shell.Warn("Нет реплики с номером " + (arg.empty() ? std::string("N") : arg) +
-                       " (всего реплик: " + std::to_string(count) + ").");
-            return;
-        }
-        session.transcript().SetCurSel(n - 1);
-        session.OnCopyLine();
-    } else if (cmd == "eng") {
-        Retype(session, shell, rest, true);
-    } else if (cmd == "rus") {
-        Retype(session, shell, rest, false);
-    } else if (cmd == "read") {
-        session.OnReadExternal();
-        // With NoEnter off the line waits in the input field: show it.
-        const std::string waiting = shell.GetInputText();
-        if (tell && !waiting.empty())
-            shell.Note(
-                "В поле ввода: " + tn3::Cp1251ToUtf8(waiting) + " (пустая строка отправит её)",
-                true);
-    } else if (cmd == "why") {
-        Why(session, shell);
-    } else if (cmd == "help") {
-        shell.Note(ConsoleShell::HelpText());
-    } else if (cmd == "quit") {
-        session.OnCancel();
-    } else {
-        shell.Warn("Неизвестная команда \"/" + cmd + "\". Список команд: /help");
+    const tn3::CommandRow* row = tn3::FindConsoleCommand(name);
+    if (row == nullptr) {
+        shell.Warn("Неизвестная команда \"/" + name + "\". Список команд: /help");
+        return;
     }
+    RunCommand(session, shell, *row, rest);
 }
 
 void PrintHelp(const tn3::AppPaths& paths) {
@@ -295,5 +321,10 @@ int main(int argc, char** argv) {
         }
     }
     shell.Finish();
-    return session.closeSaveFailed() ? 1 : 0;
+    // Everything is written and synced by now: end the process without taking
+    // apart a knowledge base of perhaps a million records, and the search
+    // indexes over it, piece by piece.
+    const int status = session.closeSaveFailed() ? 1 : 0;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -88,6 +88,9 @@ CascadeResult RunRows(SearchContext& ctx, const SettingsStore& settings, const s
     return result;
 }
 
+// A rewording of a taught line is looked for before the key words, stems and
+// special words (see RunTaughtWordForms).
+constexpr const StrategyInfo* kFirstWeakRow = kStrategies + 4;
 // The escapes and initials come after the matching strategies and the retries.
 constexpr const StrategyInfo* kFirstEscapeRow = kStrategies + 7;
 constexpr const StrategyInfo* kEndRow = kStrategies + std::size(kStrategies);
@@ -128,7 +131,16 @@ CascadeResult RunMatchingStrategies(SearchContext& ctx, const SettingsStore& set
 
 CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line) {
-    CascadeResult result = RunMatchingStrategies(ctx, settings, line);
+    ctx.foldYo = IsOn(settings, keys::kFoldYo);
+    CascadeResult result =
+        RunRows(ctx, settings, line, &StrategyInfo::search, kStrategies, kFirstWeakRow);
+    if (result.reply.empty() && !result.interrupted && ctx.retries && !Stopped(ctx)) {
+        result = RunTaughtWordForms(ctx, settings, line);
+    }
+    if (result.reply.empty() && !result.interrupted && !Stopped(ctx)) {
+        result =
+            RunRows(ctx, settings, line, &StrategyInfo::search, kFirstWeakRow, kFirstEscapeRow);
+    }
     if (result.reply.empty() && !result.interrupted && ctx.retries) {
         result = RunRetries(ctx, settings, line);
     }
@@ -144,15 +156,8 @@ CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
 // The plain scans in the same order; the retries are not part of the reference.
 CascadeResult reference::RunCascade(SearchContext& ctx, const SettingsStore& settings,
                                     const std::string& line) {
+    ctx.foldYo = IsOn(settings, keys::kFoldYo);
     return RunRows(ctx, settings, line, &StrategyInfo::reference, kStrategies, kEndRow);
-}
-
-bool EndsWithMark(const std::string& line) {
-    if (line.empty()) {
-        return false;
-    }
-    const char last = line.back();
-    return last == '.' || last == '?' || last == '!';
 }
 
 std::string FindSmile(const std::string& line, const std::vector<std::string>& smiles) {

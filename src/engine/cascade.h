@@ -76,17 +76,18 @@ struct CascadeResult {
     Retry retry = Retry::None;
     std::string retryLine = {};  // the changed line a retry answered
     bool byStems = false;        // the match compared stems (word forms, also after a spelling fix)
-    Match match = {};          // the answering strategy's match with its evidence
-    bool interrupted = false;  // SearchContext::stop was set: no reply was chosen
+    Match match = {};            // the answering strategy's match with its evidence
+    bool interrupted = false;    // SearchContext::stop was set: no reply was chosen
 };
 
 // Runs the strategies in the fixed order, each only when its switch (read now
 // from the settings) is exactly 1; Trained needs [Training] On and UseNow both 1,
 // and UseNow is read only when On is 1. Stops at the first non-empty answer.
-// When strategies 1 to 7 find nothing and ctx.retries is set, the retries
-// run before the escapes.
-// When ctx.stop is set before a row or after a search, returns an empty
-// result with interrupted set.
+// With ctx.retries set, this dialog's taught pairs are also compared by word
+// forms between strategies 4 and 5 (RunTaughtWordForms), and when strategies
+// 1 to 7 find nothing the retries run before the escapes. [Search] FoldYo, read first, sets
+// ctx.foldYo. When ctx.stop is set before a row or after a search, returns an empty result with
+// interrupted set.
 CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line);
 
@@ -95,8 +96,6 @@ CascadeResult RunCascade(SearchContext& ctx, const SettingsStore& settings,
 CascadeResult RunMatchingStrategies(SearchContext& ctx, const SettingsStore& settings,
                                     const std::string& line);
 
-// True when the last character is ".", "?" or "!".
-bool EndsWithMark(const std::string& line);
 
 // The first smile of the list that occurs in the line (an empty item ends the
 // search with an empty result).

@@ -195,10 +195,15 @@ std::vector<std::string> ExplainAnswer(const ExplainInput& in) {
     }
     // A retry answered: say how the line was changed, then how the changed
     // line matched.
+    // A taught pair found by word forms on the line as typed was looked for
+    // before the key words, stems and special words.
+    const bool taughtEarly = r.strategy == Strategy::Trained && r.retry == Retry::WordForms;
+    const std::string before = taughtEarly
+                                   ? "no strategy up to the taught pairs answered the line as typed"
+                                   : "no matching strategy answered the line as typed";
     std::vector<std::string> out = {"answer: " + Q(r.reply),
-                                    "no matching strategy answered the line as typed; retry: " +
-                                        std::string(RetryName(r.retry)) + ", the line read as " +
-                                        Q(r.retryLine)};
+                                    before + "; retry: " + std::string(RetryName(r.retry)) +
+                                        ", the line read as " + Q(r.retryLine)};
     std::vector<std::string> more;
     if (r.byStems) {
         std::string where = in.locate ? in.locate(r.strategy, r.record) : std::string();

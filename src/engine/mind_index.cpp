@@ -21,15 +21,6 @@ struct Cut {
     int kind = 1;
 };
 
-void CutText(const Mind& mind, std::string_view text, Cut& cut) {
-    cut.lower = LowerCp1251(text);
-    cut.words.clear();
-    CutWords(cut.lower, cut.words);
-    cut.kind = SentenceKind(cut.lower, cut.words, [&](std::string_view w) {
-        return mind.ListContains(ListKind::Questions, w);
-    });
-}
-
 // The list at slot, growing the table of lists when needed.
 std::vector<std::uint32_t>& ListAt(std::vector<std::vector<std::uint32_t>>& lists,
                                    std::size_t slot) {
@@ -64,7 +55,30 @@ void DistinctIds(Vocabulary& vocabulary, const Words& words, std::vector<std::ui
     }
 }
 
+// The hash of text as matching reads it.
+std::uint64_t HashForMatching(std::string_view text, bool foldYo) {
+    return foldYo ? PositionIndex::Hash(MatchForm(text, true)) : PositionIndex::Hash(text);
+}
+
+// The lower-cased (and, when the index folds, folded) text and its words and kind.
+void CutText(const MindIndex& index, const Mind& mind, std::string_view text, Cut& cut) {
+    cut.lower = LowerForMatching(text, index.foldYo());
+    cut.words.clear();
+    CutWords(cut.lower, cut.words);
+    cut.kind = SentenceKind(cut.lower, cut.words, [&](std::string_view w) {
+        return index.ListContains(mind, ListKind::Questions, w);
+    });
+}
+
 }  // namespace
+
+bool MindIndex::ListContains(const Mind& mind, ListKind kind, std::string_view word) const {
+    if (!foldYo_) {
+        return mind.ListContains(kind, word);
+    }
+    const Vocabulary& folded = kind == ListKind::Questions ? foldedQuestions_ : foldedIgnored_;
+    return folded.Find(word) != Vocabulary::kNone;
+}
 
 std::uint32_t Vocabulary::Find(std::string_view text) const {
     const int id =
@@ -83,14 +97,15 @@ std::uint32_t Vocabulary::Intern(std::string_view text) {
     return next;
 }
 
-void MindIndex::Chain::Add(const TextList& cues, std::uint32_t pos) {
+void MindIndex::Chain::Add(const TextList& cues, std::uint32_t pos, bool foldYo) {
     if (next_.size() <= pos) {
         next_.resize(pos + 1, kEnd);
         tail_.resize(pos + 1, kEnd);
     }
     const std::string_view cue = cues[pos];
-    const int first = head_.FindOrStore(PositionIndex::Hash(cue), pos,
-                                        [&](std::uint32_t q) { return cues[q] == cue; });
+    const int first = head_.FindOrStore(HashForMatching(cue, foldYo), pos, [&](std::uint32_t q) {
+        return SameForMatching(cues[q], cue, foldYo);
+    });
     if (first < 0) {
         tail_[pos] = pos;
         return;
@@ -100,20 +115,22 @@ void MindIndex::Chain::Add(const TextList& cues, std::uint32_t pos) {
     tail_[f] = pos;
 }
 
-std::uint32_t MindIndex::Chain::First(const TextList& cues, std::string_view text) const {
-    const int first =
-        head_.Find(PositionIndex::Hash(text), [&](std::uint32_t q) { return cues[q] == text; });
+std::uint32_t MindIndex::Chain::First(const TextList& cues, std::string_view text,
+                                      bool foldYo) const {
+    const int first = head_.Find(HashForMatching(text, foldYo), [&](std::uint32_t q) {
+        return SameForMatching(cues[q], text, foldYo);
+    });
     return first < 0 ? kEnd : static_cast<std::uint32_t>(first);
 }
 
-MindIndex& MindIndex::Of(const Mind& mind) {
+MindIndex& MindIndex::Of(const Mind& mind, bool foldYo) {
     Mind::DerivedSlot& slot = mind.derived();
     auto* index = dynamic_cast<MindIndex*>(slot.ptr.get());
     if (index == nullptr) {
         slot.ptr = std::make_unique<MindIndex>();
         index = static_cast<MindIndex*>(slot.ptr.get());
     }
-    index->Sync(mind);
+    index->Sync(mind, foldYo);
     return *index;
 }
 
@@ -121,21 +138,34 @@ void MindIndex::Reset() {
     *this = MindIndex();
 }
 
-void MindIndex::Sync(const Mind& mind) {
-    // Shrinking arrays or new question words change what is indexed: start over.
-    if (rewrites_ != mind.rewrites() || questions_ != mind.questions().size() ||
+void MindIndex::Sync(const Mind& mind, bool foldYo) {
+    // Shrinking arrays, new question words or another reading of ё change
+    // what is indexed: start over.
+    if (rewrites_ != mind.rewrites() || foldYo_ != foldYo ||
+        questions_ != mind.questions().size() || ignored_ > mind.ignored().size() ||
         entries_ > mind.sentenceIndex().size() || cues_ > mind.cues().size() ||
         square_ > mind.squareCues().size() || round_ > mind.roundCues().size() ||
         bar_ > mind.barCues().size() || brace_ > mind.braceCues().size()) {
         Reset();
         rewrites_ = mind.rewrites();
+        foldYo_ = foldYo;
         questions_ = mind.questions().size();
+        if (foldYo_) {
+            for (std::string_view q : mind.questions()) {
+                foldedQuestions_.Intern(MatchForm(q, true));
+            }
+        }
+    }
+    for (; ignored_ < mind.ignored().size(); ++ignored_) {
+        if (foldYo_) {
+            foldedIgnored_.Intern(MatchForm(mind.ignored()[ignored_], true));
+        }
     }
     for (; cues_ < mind.cues().size(); ++cues_) {
-        plainChain_.Add(mind.cues(), static_cast<std::uint32_t>(cues_));
+        plainChain_.Add(mind.cues(), static_cast<std::uint32_t>(cues_), foldYo_);
     }
     for (; square_ < mind.squareCues().size(); ++square_) {
-        squareChain_.Add(mind.squareCues(), static_cast<std::uint32_t>(square_));
+        squareChain_.Add(mind.squareCues(), static_cast<std::uint32_t>(square_), foldYo_);
     }
     for (; entries_ < mind.sentenceIndex().size(); ++entries_) {
         AddEntry(mind, static_cast<std::uint32_t>(entries_));
@@ -153,7 +183,7 @@ void MindIndex::Sync(const Mind& mind) {
 
 void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
     thread_local Cut cut;
-    CutText(mind, mind.sentenceIndex()[e], cut);
+    CutText(*this, mind, mind.sentenceIndex()[e], cut);
     const std::size_t k = KindSlot(cut.kind);
     entriesOfKind_[k].push_back(e);
     entryKind_.push_back(static_cast<std::int8_t>(cut.kind));
@@ -192,7 +222,7 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
 void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
-    CutText(mind, mind.roundCues()[j], cut);
+    CutText(*this, mind, mind.roundCues()[j], cut);
     DistinctIds(words_, cut.words, ids);
     roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
     roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
@@ -225,7 +255,7 @@ void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
 void MindIndex::AddBrace(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
-    CutText(mind, mind.braceCues()[j], cut);
+    CutText(*this, mind, mind.braceCues()[j], cut);
     DistinctIds(words_, cut.words, ids);
     for (std::uint32_t id : ids) {
         ListAt(braceWith_, id * kKindSlots + KindSlot(cut.kind)).push_back(j);
@@ -235,7 +265,7 @@ void MindIndex::AddBrace(const Mind& mind, std::uint32_t j) {
 void MindIndex::AddBar(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
-    CutText(mind, mind.barCues()[j], cut);
+    CutText(*this, mind, mind.barCues()[j], cut);
     DistinctIds(stems_, cut.words, ids);
     barStems_.insert(barStems_.end(), ids.begin(), ids.end());
     barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));

@@ -1,9 +1,11 @@
 // MindIndex: the search indexes of one Mind, kept in its derived() slot.
 //
-// Of(mind) brings the index in step with the mind and returns it: elements
-// appended since the last call are added, and everything is rebuilt after a
-// change that is not an append (ClearMind, Stir) or when the question words
-// change (they decide the kind of every cue and entry). The first call builds
+// Of(mind, foldYo) brings the index in step with the mind and returns it:
+// elements appended since the last call are added, and everything is rebuilt
+// after a change that is not an append (ClearMind, Stir), when the question
+// words change (they decide the kind of every cue and entry) or when foldYo
+// differs from the last call's (words and cues are kept as matching reads
+// them: with ё as е when it is set). The first call builds
 // it all, so loading pays nothing for it. The index stores positions into the
 // Mind's arrays and word ids, never the arrays' text, and reads the Mind only
 // through its public accessors. Every list of positions it hands out is in
@@ -47,14 +49,21 @@ class MindIndex : public Mind::Derived {
   public:
     using Ids = std::span<const std::uint32_t>;
 
-    static MindIndex& Of(const Mind& mind);
+    static MindIndex& Of(const Mind& mind, bool foldYo = false);
+
+    // Whether the mind's question or ignored list holds the word (a word as
+    // the searches cut it: folded when the index is).
+    bool ListContains(const Mind& mind, ListKind kind, std::string_view word) const;
+    // Whether the index reads ё as е.
+    bool foldYo() const { return foldYo_; }
 
     // Positions of an array of cues (plain or square) equal to text, ascending.
     class Chain {
       public:
-        void Add(const TextList& cues, std::uint32_t pos);
-        // The first position holding text, or kEnd; Next walks on.
-        std::uint32_t First(const TextList& cues, std::string_view text) const;
+        void Add(const TextList& cues, std::uint32_t pos, bool foldYo);
+        // The first position holding text (compared as SameForMatching does),
+        // or kEnd; Next walks on.
+        std::uint32_t First(const TextList& cues, std::string_view text, bool foldYo) const;
         std::uint32_t Next(std::uint32_t pos) const { return next_[pos]; }
         static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 
@@ -98,7 +107,7 @@ class MindIndex : public Mind::Derived {
     const Vocabulary& stems() const { return stems_; }
 
   private:
-    void Sync(const Mind& mind);
+    void Sync(const Mind& mind, bool foldYo);
     void Reset();
     void AddEntry(const Mind& mind, std::uint32_t e);
     void AddRound(const Mind& mind, std::uint32_t j);
@@ -107,6 +116,11 @@ class MindIndex : public Mind::Derived {
 
     // What the index holds: the mind's rewrites() and array sizes it has seen.
     std::uint64_t rewrites_ = ~std::uint64_t{0};
+    bool foldYo_ = false;
+    std::size_t ignored_ = 0;
+    // With foldYo_: the question and ignored words, folded.
+    Vocabulary foldedQuestions_;
+    Vocabulary foldedIgnored_;
     std::size_t questions_ = 0, entries_ = 0, cues_ = 0, square_ = 0, round_ = 0, bar_ = 0,
                 brace_ = 0;
 

@@ -56,6 +56,8 @@ struct RetryState::Indexes {
     const Mind* mind = nullptr;
     std::uint64_t epoch = 0;
     std::size_t questions = 0;
+    bool foldYo = false;                              // words are cut with ё read as е
+    std::unordered_set<std::string> foldedQuestions;  // the question words so read, with foldYo
 
     struct Entry {
         Stemmed text;
@@ -73,9 +75,13 @@ struct RetryState::Indexes {
     std::unordered_set<std::uint32_t> ignoredStems;
 
     // The taught pairs' cues, cut again only when a cue changes.
+    struct TaughtSentence {
+        Stemmed text;
+        StringList words;  // as SplitWords cuts them, to tell the main words
+    };
     struct Taught {
         std::string cue;
-        std::vector<Stemmed> sentences;
+        std::vector<TaughtSentence> sentences;
     };
     std::vector<Taught> taught;
 
@@ -102,10 +108,29 @@ struct RetryState::Indexes {
         return it == stemIds.end() ? kNoStem : it->second;
     }
 
+    // SplitWords, with the Mind's question words looked up by hash instead of
+    // scanned: the same words and kind. The indexes cut every cue of a large
+    // knowledge base, whose question list may hold thousands of words.
+    int Split(std::string_view text, StringList& words, const TextList& questionWords) const {
+        if (mind == nullptr || &mind->questions() != &questionWords) {
+            return SplitWords(text, words, questionWords, foldYo);
+        }
+        const std::string lower = LowerForMatching(text, foldYo);
+        std::vector<std::string_view> cut;
+        CutWords(lower, cut);
+        for (std::string_view w : cut) {
+            words.emplace_back(w);
+        }
+        return SentenceKind(lower, cut, [&](std::string_view w) {
+            return foldYo ? foldedQuestions.contains(std::string(w))
+                          : mind->ListContains(ListKind::Questions, w);
+        });
+    }
+
     Stemmed Cut(std::string_view text, const TextList& questionWords) {
         Stemmed s;
         StringList words;
-        s.kind = SplitWords(text, words, questionWords);
+        s.kind = Split(text, words, questionWords);
         for (const std::string& w : words) {
             s.stems.push_back(Intern(w));
         }
@@ -121,10 +146,17 @@ struct RetryState::Indexes {
         }
     }
 
-    void Reset(const Mind& m) {
+    void Reset(const Mind& m, bool fold) {
         mind = &m;
         epoch = m.Epoch();
         questions = m.questions().size();
+        foldYo = fold;
+        foldedQuestions.clear();
+        if (fold) {
+            for (std::string_view q : m.questions()) {
+                foldedQuestions.insert(MatchForm(q, true));
+            }
+        }
         plain.clear();
         round.clear();
         brace.clear();
@@ -142,10 +174,12 @@ struct RetryState::Indexes {
     }
 
     // Adds what was appended to the Mind since the last call; starts again
-    // after anything else. A new question word changes sentence kinds.
-    void Sync(const Mind& m) {
-        if (mind != &m || epoch != m.Epoch() || questions != m.questions().size()) {
-            Reset(m);
+    // after anything else. A new question word changes sentence kinds, and
+    // another reading of ё the words.
+    void Sync(const Mind& m, bool fold) {
+        if (mind != &m || epoch != m.Epoch() || questions != m.questions().size() ||
+            foldYo != fold) {
+            Reset(m, fold);
         }
         const TextList& q = m.questions();
         const auto& index = m.sentenceIndex();
@@ -154,7 +188,7 @@ struct RetryState::Indexes {
             entry.text = Cut(index[e], q);
             // The entry's last word is its pair number.
             StringList words;
-            SplitWords(index[e], words, q);
+            Split(index[e], words, q);
             entry.pair = words.empty() ? -1 : PairNumberOf(words.back());
             Post(plainPostings, entry.text, e);
             plain.push_back(std::move(entry));
@@ -186,7 +220,9 @@ struct RetryState::Indexes {
             StringList sentences;
             SplitSentences(cues[j], sentences);
             for (const std::string& s : sentences) {
-                taught[j].sentences.push_back(Cut(s, q));
+                TaughtSentence t{Cut(s, q), {}};
+                SplitWords(s, t.words, q, foldYo);
+                taught[j].sentences.push_back(std::move(t));
             }
         }
     }
@@ -195,7 +231,7 @@ struct RetryState::Indexes {
         auto addWords = [&](const auto& texts, std::size_t& done, bool dropLast) {
             for (; done < texts.size(); ++done) {
                 StringList words;
-                SplitWords(texts[done], words, m.questions());
+                Split(texts[done], words, m.questions());
                 if (dropLast && !words.empty()) {
                     words.pop_back();  // an index entry's pair number
                 }
@@ -209,10 +245,10 @@ struct RetryState::Indexes {
         addWords(m.braceCues(), vocabBrace, false);
         addWords(m.squareCues(), vocabSquare, false);
         for (; vocabIgnored < m.ignored().size(); ++vocabIgnored) {
-            vocabulary.Add(m.ignored()[vocabIgnored]);
+            vocabulary.Add(MatchForm(m.ignored()[vocabIgnored], foldYo));
         }
         for (; vocabQuestions < m.questions().size(); ++vocabQuestions) {
-            vocabulary.Add(m.questions()[vocabQuestions]);
+            vocabulary.Add(MatchForm(m.questions()[vocabQuestions], foldYo));
         }
     }
 };
@@ -321,6 +357,24 @@ class RetryRun {
         return CascadeResult{};
     }
 
+    // Only this dialog's taught pairs by word forms, for the line as typed.
+    CascadeResult TaughtForms(const std::string& line) {
+        if (!Stemmer::Available() || ctx_.trainCues.empty() ||
+            !IsOn(settings_, keys::kMorphology) || !IsOn(settings_, keys::kTrainingOn) ||
+            !IsOn(settings_, keys::kUseNow)) {
+            return CascadeResult{};
+        }
+        ix_.Sync(ctx_.mind, ctx_.foldYo);
+        ix_.SyncTaught(ctx_.trainCues, questions_);
+        CascadeResult r;
+        r.byStems = true;
+        CascadeResult out;
+        if (Trained(CutLine(line), r)) {
+            Found(out, std::move(r), Retry::WordForms, line);
+        }
+        return out;
+    }
+
   private:
     static bool Found(CascadeResult& out, CascadeResult r, Retry retry, const std::string& line) {
         if (r.reply.empty()) {
@@ -356,9 +410,9 @@ class RetryRun {
         std::vector<UserSentence> out;
         for (const std::string& s : sentences) {
             UserSentence u;
-            u.kind = SplitWords(s, u.words, questions_);
+            u.kind = SplitWords(s, u.words, questions_, ctx_.foldYo);
             StringList mainWords, ignoredWords;
-            SplitIgnored(u.words, mainWords, ignoredWords, ctx_.mind.ignored());
+            SplitIgnored(u.words, mainWords, ignoredWords, ctx_.mind.ignored(), ctx_.foldYo);
             for (const std::string& w : mainWords) {
                 u.mainStems.push_back(ix_.Lookup(w));
             }
@@ -376,7 +430,7 @@ class RetryRun {
         if (!Stemmer::Available()) {
             return CascadeResult{};  // a build without the stemmer has no word forms
         }
-        ix_.Sync(ctx_.mind);
+        ix_.Sync(ctx_.mind, ctx_.foldYo);
         // Cut the taught cues first, so their stems are known to the line's.
         ix_.SyncTaught(ctx_.trainCues, questions_);
         const std::vector<UserSentence> sentences = CutLine(line);
@@ -447,26 +501,41 @@ class RetryRun {
         return false;
     }
 
+    // A taught sentence on stems: the same kind, and either at least
+    // wordsMin of the user sentence's main stems (with repetition) among its
+    // stems, as the taught-pair strategy counts words, or every main word of
+    // the taught sentence (it has one at least) in the user sentence in some
+    // form, so that a short taught line such as "Мне скучно." works as its
+    // key words.
+    bool TaughtMatches(const UserSentence& u, const RetryState::Indexes::TaughtSentence& t) {
+        if (t.text.kind != u.kind) {
+            return false;
+        }
+        int common = 0;
+        for (std::uint32_t stem : u.mainStems) {
+            common += stem != kNoStem && HasStem(t.text, stem);
+        }
+        if (static_cast<int>(u.mainStems.size()) >= ctx_.wordsMin && common >= ctx_.wordsMin) {
+            return true;
+        }
+        StringList mainWords, ignoredWords;
+        SplitIgnored(t.words, mainWords, ignoredWords, ctx_.mind.ignored(), ctx_.foldYo);
+        return !mainWords.empty() &&
+               std::all_of(mainWords.begin(), mainWords.end(), [&](const std::string& w) {
+                   return std::binary_search(u.stems.begin(), u.stems.end(), ix_.Lookup(w));
+               });
+    }
+
     // The taught-pair rule on stems; a found answer enters the history twice.
     bool Trained(const std::vector<UserSentence>& sentences, CascadeResult& r) {
         const StringList& cues = ctx_.trainCues;
         for (const UserSentence& u : sentences) {
-            if (static_cast<int>(u.mainStems.size()) < ctx_.wordsMin) {
-                continue;
-            }
             for (std::size_t j = 0; j < cues.size(); ++j) {
                 if (!cues[j].empty() && cues[j][0] == ' ') {
                     continue;  // a taught cue that begins with a blank never answers
                 }
-                for (const Stemmed& cs : ix_.taught[j].sentences) {
-                    if (cs.kind != u.kind) {
-                        continue;
-                    }
-                    int common = 0;
-                    for (std::uint32_t stem : u.mainStems) {
-                        common += stem != kNoStem && HasStem(cs, stem);
-                    }
-                    if (common >= ctx_.wordsMin &&
+                for (const RetryState::Indexes::TaughtSentence& t : ix_.taught[j].sentences) {
+                    if (TaughtMatches(u, t) &&
                         Take(r, At(ctx_.trainAnswers, j), Strategy::Trained, static_cast<int>(j))) {
                         ctx_.replyHistory.push_back(r.reply);
                         ctx_.replyHistory.push_back(r.reply);
@@ -529,15 +598,15 @@ class RetryRun {
 
     // The line with every misspelt word replaced, or empty when nothing was.
     std::string FixSpelling(const std::string& line) {
-        ix_.Sync(ctx_.mind);
+        ix_.Sync(ctx_.mind, ctx_.foldYo);
         ix_.SyncVocabulary(ctx_.mind);
         std::unordered_set<std::string> taughtWords;
         for (const std::string& cue : ctx_.trainCues) {
             StringList words;
-            SplitWords(cue + ".", words, questions_);
+            SplitWords(cue + ".", words, questions_, ctx_.foldYo);
             taughtWords.insert(words.begin(), words.end());
         }
-        const std::string lower = LowerCp1251(std::string_view(line));
+        const std::string lower = LowerForMatching(line, ctx_.foldYo);
         std::string fixed;
         bool changed = false;
         std::size_t pos = 0;
@@ -559,7 +628,7 @@ class RetryRun {
                 fixed += line.substr(pos, end - pos);
             } else {
                 // Keep a capital the user typed.
-                if (line[pos] != lower[pos]) {
+                if (LowerCp1251(line[pos]) != line[pos]) {
                     better[0] = UpperCyrillic(better[0]);
                 }
                 fixed += better;
@@ -644,9 +713,10 @@ std::vector<std::string> ExplainWordForms(const Mind& mind, const CascadeResult&
         default:
             break;
     }
-    const std::size_t count = mindCues    ? mindCues->size()
-                              : trainCues && result.strategy == Strategy::Trained ? trainCues->size()
-                                                                                  : 0;
+    const std::size_t count = mindCues ? mindCues->size()
+                              : trainCues && result.strategy == Strategy::Trained
+                                  ? trainCues->size()
+                                  : 0;
     if (result.record < 0 || static_cast<std::size_t>(result.record) >= count) {
         return {"(the record no longer matches the line: the knowledge base changed)"};
     }
@@ -682,6 +752,14 @@ CascadeResult RunRetries(SearchContext& ctx, const SettingsStore& settings,
         return CascadeResult{};
     }
     return RetryRun(ctx, settings).Run(line);
+}
+
+CascadeResult RunTaughtWordForms(SearchContext& ctx, const SettingsStore& settings,
+                                 const std::string& line) {
+    if (!ctx.retries) {
+        return CascadeResult{};
+    }
+    return RetryRun(ctx, settings).TaughtForms(line);
 }
 
 }  // namespace tn3

@@ -9,6 +9,8 @@
 //   3. word forms  the main-word, taught-pair, key-word and special-word
 //                rules with every word replaced by its stem ([Search]
 //                Morphology), each only while its strategy's own switch is on;
+//                a taught sentence also matches a line that holds all its
+//                main words in some form;
 //   4. spelling  each word that no record holds and the spelling dictionary
 //                does not know is replaced by the record word one edit away,
 //                then strategies 1 to 7 and the word forms ([Search] Spelling).
@@ -55,6 +57,16 @@ class RetryState {
 // the strategies do. Empty reply: no retry found an answer.
 CascadeResult RunRetries(SearchContext& ctx, const SettingsStore& settings,
                          const std::string& line);
+
+// This dialog's taught pairs compared by word forms (the rule of retry 3),
+// for a line that the strategies up to the taught pairs (1 to 4) did not
+// answer as typed: it runs before the key words, stems and special words,
+// whose matches are weaker than a pair the user taught, so that a rewording
+// of a taught line finds its answer. Runs only with ctx.retries set, a taught
+// pair in the dialog, and [Training] On, UseNow and [Search] Morphology at 1.
+// The result names Retry::WordForms and Strategy::Trained.
+CascadeResult RunTaughtWordForms(SearchContext& ctx, const SettingsStore& settings,
+                                 const std::string& line);
 
 // True when the line holds a Latin letter and no Cyrillic one.
 bool IsLatinLine(const std::string& line);

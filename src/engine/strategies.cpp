@@ -16,6 +16,7 @@
 
 #include "engine/mind_index.h"
 #include "text/cp1251.h"
+#include "text/number.h"
 
 namespace tn3 {
 
@@ -62,17 +63,18 @@ struct Reading {
     int kind = 1;
 };
 
-void Read(const SearchContext& ctx, std::string_view sentence, Reading& r) {
-    r.lower = LowerCp1251(sentence);
+void Read(const SearchContext& ctx, const MindIndex& index, std::string_view sentence, Reading& r) {
+    r.lower = LowerForMatching(sentence, ctx.foldYo);
     r.words.clear();
     r.mainWords.clear();
     r.ignoredWords.clear();
     CutWords(r.lower, r.words);
     r.kind = SentenceKind(r.lower, r.words, [&](std::string_view w) {
-        return ctx.mind.ListContains(ListKind::Questions, w);
+        return index.ListContains(ctx.mind, ListKind::Questions, w);
     });
     for (std::string_view w : r.words) {
-        (ctx.mind.ListContains(ListKind::Ignored, w) ? r.ignoredWords : r.mainWords).push_back(w);
+        (index.ListContains(ctx.mind, ListKind::Ignored, w) ? r.ignoredWords : r.mainWords)
+            .push_back(w);
     }
 }
 
@@ -104,7 +106,7 @@ Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
 Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const TextList& cues,
                  const TextList& answers, std::string_view text) {
     std::size_t seen = 0;
-    for (std::uint32_t pos = chain.First(cues, text); pos != MindIndex::Chain::kEnd;
+    for (std::uint32_t pos = chain.First(cues, text, ctx.foldYo); pos != MindIndex::Chain::kEnd;
          pos = chain.Next(pos)) {
         if (++seen % kStopEvery == 0 && Stopped(ctx)) {
             return Match{};
@@ -173,9 +175,9 @@ class CommonWordsWalk {
 };
 
 // Main words shared with an entry's words (with repetition), for the evidence.
-StringList SharedWith(const Mind& mind, const Words& mainWords, std::uint32_t entry) {
+StringList SharedWith(const SearchContext& ctx, const Words& mainWords, std::uint32_t entry) {
     StringList entryWords;
-    SplitWords(mind.sentenceIndex()[entry], entryWords, mind.questions());
+    SplitWords(ctx.mind.sentenceIndex()[entry], entryWords, ctx.mind.questions(), ctx.foldYo);
     StringList shared;
     for (std::string_view w : mainWords) {
         if (std::find(entryWords.begin(), entryWords.end(), w) != entryWords.end()) {
@@ -185,76 +187,89 @@ StringList SharedWith(const Mind& mind, const Words& mainWords, std::uint32_t en
     return shared;
 }
 
+// The answer of an entry's pair, when the pair exists and its answer has not
+// been given in this dialog.
+bool AcceptEntry(const SearchContext& ctx, const MindIndex& index, std::uint32_t e, Match& m) {
+    const TextList& answers = ctx.mind.answers();
+    const int pair = index.EntryPair(e);
+    if (pair == MindIndex::kNoWords || pair < 0 || pair >= static_cast<int>(answers.size())) {
+        return false;
+    }
+    if (!Acceptable(ctx, answers[static_cast<std::size_t>(pair)])) {
+        return false;
+    }
+    m = Found(answers[static_cast<std::size_t>(pair)], pair);
+    m.entry = static_cast<int>(e);
+    return true;
+}
+
+// The first acceptable entry of the candidates, in their order.
+template <class NextEntry>
+Match FirstAcceptedEntry(const SearchContext& ctx, const MindIndex& index, NextEntry next) {
+    Match m;
+    std::uint32_t e = 0;
+    for (std::size_t seen = 1; next(e); ++seen) {
+        if (seen % kStopEvery == 0 && Stopped(ctx)) {
+            return Match{};
+        }
+        if (AcceptEntry(ctx, index, e, m)) {
+            return m;
+        }
+    }
+    return Match{};
+}
+
+// The entries holding a word: those it is posted under, and those whose
+// last word (their pair number) is that word, when it is a number. Lists
+// made here are kept in `owned`.
+Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
+                   std::vector<std::vector<std::uint32_t>>& owned) {
+    const std::uint32_t id = index.words().Find(w);
+    const Ids posted = id == Vocabulary::kNone ? Ids{} : index.EntriesWith(id, kind);
+    int number = 0;
+    if (!CanonicalNumber(w, number)) {
+        return posted;
+    }
+    std::vector<std::uint32_t> numbered = index.EntriesNumbered(number, kind);
+    if (numbered.empty()) {
+        return posted;
+    }
+    std::vector<std::uint32_t>& both = owned.emplace_back();
+    std::set_union(posted.begin(), posted.end(), numbered.begin(), numbered.end(),
+                   std::back_inserter(both));
+    return both;
+}
+
 // The main-words search on one sentence.
 Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Reading& r) {
-    const TextList& answers = ctx.mind.answers();
-    const int need = ctx.wordsMin;
-    auto accept = [&](std::uint32_t e, Match& m) {
-        const int pair = index.EntryPair(e);
-        if (pair == MindIndex::kNoWords || pair < 0 || pair >= static_cast<int>(answers.size())) {
-            return false;
-        }
-        if (!Acceptable(ctx, answers[static_cast<std::size_t>(pair)])) {
-            return false;
-        }
-        m = Found(answers[static_cast<std::size_t>(pair)], pair);
-        m.entry = static_cast<int>(e);
-        return true;
-    };
-    Match m;
-    if (need <= 0) {
+    if (ctx.wordsMin <= 0) {
         // Every entry of the kind shares enough words.
-        std::size_t seen = 0;
-        for (std::uint32_t e : index.EntriesOfKind(r.kind)) {
-            if (++seen % kStopEvery == 0 && Stopped(ctx)) {
-                return Match{};
+        const Ids all = index.EntriesOfKind(r.kind);
+        std::size_t at = 0;
+        return FirstAcceptedEntry(ctx, index, [&](std::uint32_t& e) {
+            if (at == all.size()) {
+                return false;
             }
-            if (accept(e, m)) {
-                return m;
-            }
-        }
-        return Match{};
+            e = all[at++];
+            return true;
+        });
     }
-
-    // The distinct main words with how often each stands in the sentence.
+    // A cursor per distinct main word, counted as often as it stands in the sentence.
     Words sorted = r.mainWords;
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::vector<std::uint32_t>> owned;
-    owned.reserve(sorted.size());
+    owned.reserve(sorted.size());  // the lists the walk points into never move
     CommonWordsWalk walk;
     for (std::size_t i = 0; i < sorted.size();) {
         std::size_t j = i;
         while (j < sorted.size() && sorted[j] == sorted[i]) {
             ++j;
         }
-        const std::string_view w = sorted[i];
-        const int count = static_cast<int>(j - i);
+        walk.Add(EntriesHolding(index, sorted[i], r.kind, owned), static_cast<int>(j - i));
         i = j;
-        const std::uint32_t id = index.words().Find(w);
-        const Ids posted = id == Vocabulary::kNone ? Ids{} : index.EntriesWith(id, r.kind);
-        int number = 0;
-        if (CanonicalNumber(w, number)) {
-            std::vector<std::uint32_t> numbered = index.EntriesNumbered(number, r.kind);
-            if (!numbered.empty()) {
-                std::vector<std::uint32_t>& both = owned.emplace_back();
-                std::set_union(posted.begin(), posted.end(), numbered.begin(), numbered.end(),
-                               std::back_inserter(both));
-                walk.Add(both, count);
-                continue;
-            }
-        }
-        walk.Add(posted, count);
     }
-    std::uint32_t e = 0;
-    for (std::size_t seen = 1; walk.Next(ctx, need, e); ++seen) {
-        if (seen % kStopEvery == 0 && Stopped(ctx)) {
-            return Match{};
-        }
-        if (accept(e, m)) {
-            return m;
-        }
-    }
-    return Match{};
+    return FirstAcceptedEntry(ctx, index,
+                              [&](std::uint32_t& e) { return walk.Next(ctx, ctx.wordsMin, e); });
 }
 
 // Candidates from several ascending lists (each position in one list only),
@@ -348,6 +363,61 @@ std::vector<std::uint32_t> StemsInside(const MindIndex& index, std::string_view 
     return found;
 }
 
+// A sentence of a taught cue: its kind and words.
+struct TaughtSentence {
+    int kind;
+    StringList words;
+};
+
+// The taught cues cut into their sentences, once per search (they are few);
+// a cue that begins with a blank never answers and gets none.
+std::vector<std::vector<TaughtSentence>> CutTaughtCues(const SearchContext& ctx,
+                                                       const MindIndex& index) {
+    std::vector<std::vector<TaughtSentence>> cues(ctx.trainCues.size());
+    for (std::size_t j = 0; j < ctx.trainCues.size(); ++j) {
+        const std::string& cue = ctx.trainCues[j];
+        if (!cue.empty() && cue[0] == ' ') {
+            continue;
+        }
+        StringList sentences;
+        SplitSentences(cue, sentences);
+        for (const std::string& s : sentences) {
+            const std::string lower = LowerForMatching(s, ctx.foldYo);
+            Words words;
+            CutWords(lower, words);
+            const int kind = SentenceKind(lower, words, [&](std::string_view w) {
+                return index.ListContains(ctx.mind, ListKind::Questions, w);
+            });
+            cues[j].push_back({kind, Strings(words)});
+        }
+    }
+    return cues;
+}
+
+// The first taught pair, in order, one of whose sentences has the kind of the
+// user's sentence and at least wordsMin of its main words.
+Match TaughtIn(const SearchContext& ctx, const std::vector<std::vector<TaughtSentence>>& cues,
+               const Reading& r) {
+    for (std::size_t j = 0; j < cues.size(); ++j) {
+        for (const TaughtSentence& t : cues[j]) {
+            if (t.kind != r.kind) {
+                continue;
+            }
+            int common = 0;
+            for (std::string_view w : r.mainWords) {
+                common += std::find(t.words.begin(), t.words.end(), w) != t.words.end();
+            }
+            if (common >= ctx.wordsMin && Acceptable(ctx, At(ctx.trainAnswers, j))) {
+                Match found = Found(ctx.trainAnswers[j], static_cast<int>(j));
+                found.kind = r.kind;
+                found.words = Strings(r.mainWords);
+                return found;
+            }
+        }
+    }
+    return Match{};
+}
+
 // Runs search on each sentence of the line, last first, until one answers.
 template <class Search>
 Match BySentence(const SearchContext& ctx, const std::string& line, Search search) {
@@ -369,33 +439,11 @@ Match BySentence(const SearchContext& ctx, const std::string& line, Search searc
 }  // namespace
 
 int PairNumberOf(std::string_view word) {
-    // atoi: optional leading white space, an optional sign, then digits up to
-    // the first other character. Out-of-range values saturate instead of
-    // overflowing.
-    std::size_t i = 0;
-    while (i < word.size() && (word[i] == ' ' || (word[i] >= '\t' && word[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-        negative = word[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        value = value * 10 + (word[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
-            value = static_cast<long long>(INT_MAX) + 1;
-        }
-    }
-    if (negative) {
-        return static_cast<int>(-value);
-    }
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    return ParseLeadingInt(word, kAnyWhiteSpace);
 }
 
-int CountStems(const StringList& stems, const std::string& text) {
-    const std::string lower = LowerCp1251(std::string_view(text));
+int CountStems(const StringList& stems, const std::string& text, bool foldYo) {
+    const std::string lower = LowerForMatching(text, foldYo);
     int count = 0;
     for (const std::string& stem : stems) {
         if (lower.find(stem) != std::string::npos) {
@@ -406,7 +454,7 @@ int CountStems(const StringList& stems, const std::string& text) {
 }
 
 Match SearchEntires(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Match m = FirstEqual(ctx, index.plainCues(), ctx.mind.cues(), ctx.mind.answers(), line);
     if (!m.answer.empty()) {
         m.sentence = line;
@@ -415,7 +463,7 @@ Match SearchEntires(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSentences(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     return BySentence(ctx, line, [&](const std::string& s) {
         return FirstEqual(ctx, index.squareCues(), ctx.mind.squareCues(), ctx.mind.squareAnswers(),
                           s);
@@ -423,10 +471,10 @@ Match SearchSentences(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchMainWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         if (static_cast<int>(r.mainWords.size()) < ctx.wordsMin) {
             return Match{};
         }
@@ -434,64 +482,22 @@ Match SearchMainWords(SearchContext& ctx, const std::string& line) {
         if (!m.answer.empty()) {
             m.kind = r.kind;
             m.words = Strings(r.mainWords);
-            m.shared = SharedWith(ctx.mind, r.mainWords, static_cast<std::uint32_t>(m.entry));
+            m.shared = SharedWith(ctx, r.mainWords, static_cast<std::uint32_t>(m.entry));
         }
         return m;
     });
 }
 
 Match SearchTrained(SearchContext& ctx, const std::string& line) {
-    // The taught cues are few: each is cut once per search, into its
-    // sentences with their kind and words.
-    struct CueSentence {
-        int kind;
-        StringList words;
-    };
-    std::vector<std::vector<CueSentence>> cues(ctx.trainCues.size());
-    for (std::size_t j = 0; j < ctx.trainCues.size(); ++j) {
-        const std::string& cue = ctx.trainCues[j];
-        // A taught cue that begins with a blank never answers.
-        if (!cue.empty() && cue[0] == ' ') {
-            continue;
-        }
-        StringList sentences;
-        SplitSentences(cue, sentences);
-        for (const std::string& s : sentences) {
-            CueSentence cs;
-            const std::string lower = LowerCp1251(s);
-            Words words;
-            CutWords(lower, words);
-            cs.kind = SentenceKind(lower, words, [&](std::string_view w) {
-                return ctx.mind.ListContains(ListKind::Questions, w);
-            });
-            cs.words = Strings(words);
-            cues[j].push_back(std::move(cs));
-        }
-    }
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const std::vector<std::vector<TaughtSentence>> cues = CutTaughtCues(ctx, index);
     Reading r;
     Match m = BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         if (static_cast<int>(r.mainWords.size()) < ctx.wordsMin) {
             return Match{};
         }
-        for (std::size_t j = 0; j < cues.size(); ++j) {
-            for (const CueSentence& cs : cues[j]) {
-                if (cs.kind != r.kind) {
-                    continue;
-                }
-                int common = 0;
-                for (std::string_view w : r.mainWords) {
-                    common += std::find(cs.words.begin(), cs.words.end(), w) != cs.words.end();
-                }
-                if (common >= ctx.wordsMin && Acceptable(ctx, At(ctx.trainAnswers, j))) {
-                    Match found = Found(ctx.trainAnswers[j], static_cast<int>(j));
-                    found.kind = r.kind;
-                    found.words = Strings(r.mainWords);
-                    return found;
-                }
-            }
-        }
-        return Match{};
+        return TaughtIn(ctx, cues, r);
     });
     if (!m.answer.empty()) {
         // Together with the entry OutputReply adds, the answer stands three
@@ -503,10 +509,10 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         const std::vector<std::uint32_t> have = KnownIds(index.words(), r.words);
         AscendingMerge candidates;
         candidates.Add(index.RoundWithoutWords(r.kind));
@@ -522,7 +528,7 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
                 Acceptable(ctx, At(ctx.mind.roundAnswers(), j))) {
                 Match m = Found(ctx.mind.roundAnswers()[j], static_cast<int>(j));
                 m.kind = r.kind;
-                SplitWords(ctx.mind.roundCues()[j], m.words, ctx.mind.questions());
+                SplitWords(ctx.mind.roundCues()[j], m.words, ctx.mind.questions(), ctx.foldYo);
                 return m;
             }
         }
@@ -531,9 +537,9 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchStems(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     return BySentence(ctx, line, [&](const std::string& s) {
-        const std::string lower = LowerCp1251(s);
+        const std::string lower = LowerForMatching(s, ctx.foldYo);
         const std::vector<std::uint32_t> found = StemsInside(index, lower);
         AscendingMerge candidates;
         candidates.Add(index.BarWithoutStems());
@@ -547,7 +553,7 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
             }
             if (AllIn(index.BarStems(j), found) && Acceptable(ctx, At(ctx.mind.barAnswers(), j))) {
                 Match m = Found(ctx.mind.barAnswers()[j], static_cast<int>(j));
-                SplitWords(ctx.mind.barCues()[j], m.words, ctx.mind.questions());
+                SplitWords(ctx.mind.barCues()[j], m.words, ctx.mind.questions(), ctx.foldYo);
                 return m;
             }
         }
@@ -556,10 +562,10 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
-        Read(ctx, s, r);
+        Read(ctx, index, s, r);
         // Special words in the order of the sentence, each against every cue;
         // a word met again finds only what it found before.
         for (std::size_t w = 0; w < r.ignoredWords.size(); ++w) {

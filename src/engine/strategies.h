@@ -33,6 +33,9 @@ struct SearchContext {
     // Set by another thread to interrupt the reply: the searches then return
     // an empty Match. Null: never stop.
     const std::atomic<bool>* stop = nullptr;
+    // ё and е as one letter in every comparison with the line ([Search]
+    // FoldYo; RunCascade sets it from the settings).
+    bool foldYo = false;
 };
 
 struct Match {
@@ -63,7 +66,8 @@ Match SearchInitials(SearchContext& ctx, const std::string& line);
 // The decimal value of the digits at the start of word (0 without a digit), as atoi reads it.
 int PairNumberOf(std::string_view word);
 
-// Lower-cases text as SplitWords does, then counts the stems occurring in it as substrings.
-int CountStems(const StringList& stems, const std::string& text);
+// Lower-cases text as SplitWords does (and folds ё with foldYo), then counts
+// the stems occurring in it as substrings.
+int CountStems(const StringList& stems, const std::string& text, bool foldYo = false);
 
 }  // namespace tn3

@@ -1,36 +1,11 @@
 #include "external/command_interpreter.h"
 
-#include <climits>
-
 #include "settings/keys.h"
+#include "text/number.h"
 
 namespace tn3 {
 
 namespace {
-
-// An optional sign and decimal digits at the start of text, as atoi reads them
-// (without skipping blanks), clamped to the range of int.
-int LeadingInt(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    if (value < INT_MIN)
-        value = INT_MIN;
-    return static_cast<int>(value);
-}
 
 void Toggle(Shell& shell, Pane pane) {
     shell.SetVisible(pane, !shell.IsVisible(pane));
@@ -52,7 +27,7 @@ std::optional<std::pair<int, int>> ParseMoveArgument(std::string_view argument) 
     const std::size_t colon = argument.find(':');
     if (colon == std::string_view::npos || colon == 0)
         return std::nullopt;
-    return std::make_pair(LeadingInt(argument), LeadingInt(argument.substr(colon + 1)));
+    return std::make_pair(ParseLeadingInt(argument), ParseLeadingInt(argument.substr(colon + 1)));
 }
 
 int RunCommandThought(std::string_view thought, Shell& shell, const SettingsStore& settings) {

@@ -36,64 +36,26 @@ constexpr int kMinTranscriptLines = 4;
 // Client height that is not the transcript: the toolbar above, the input field below.
 constexpr int kClientAroundList = 68;
 
-// Toolbar buttons in order; 0 marks a separator.
-constexpr int kToolbarLayout[] = {
-    cmd::kNewDialog,
-    cmd::kLoadDialog,
-    cmd::kSaveDialog,
-    cmd::kAddToMemory,
-    0,
-    cmd::kReloadMind,
-    cmd::kImport,
-    cmd::kAddUpdate,
-    0,
-    cmd::kEngToRus,
-    cmd::kRusToEng,
-    0,
-    cmd::kGetReply,
-    cmd::kUndoLine,
-    cmd::kSelfTalk,
-    cmd::kReadExternal,
-    0,
-    cmd::kExternalDlg,
-    cmd::kSettings,
-    0,
-    cmd::kWebPage,
-    cmd::kMailAuthor,
-    cmd::kHelp,
-    cmd::kAbout,
-    0,
-    cmd::kExit,
-};
-
-struct Tip {
-    int command;
-    const char* text;
-};
-
-// The toolbar's tooltips, by command.
-constexpr Tip kTips[] = {
-    {cmd::kGetReply, "Получить ответ на свою реплику"},
-    {cmd::kNewDialog, "Начать новый диалог"},
-    {cmd::kUndoLine, "Отменить свою реплику"},
-    {cmd::kSettings, "Настроить программу"},
-    {cmd::kWebPage, "Тарарун в Интернете"},
-    {cmd::kMailAuthor, "Написать автору"},
-    {cmd::kAbout, "О программе"},
-    {cmd::kAddUpdate, "Добавить обновление базы данных"},
-    {cmd::kLoadDialog, "Загрузить диалог из файла"},
-    {cmd::kSaveDialog, "Сохранить диалог в файл"},
-    {cmd::kAddToMemory, "Добавить диалог в память"},
-    {cmd::kRusToEng, "Рус > Eng "},
-    {cmd::kEngToRus, "Eng > Рус"},
-    {cmd::kReloadMind, "Перезагрузить базу данных"},
-    {cmd::kSelfTalk, "Тарарун отвечает сам себе"},
-    {cmd::kExternalDlg, "Настроить &внешний ввод и вывод реплик"},
-    {cmd::kReadExternal, "Прочитать реплику из файла"},
-    {cmd::kImport, "Импортировать диалоги Colloquixа"},
-    {cmd::kExit, "Выход"},
-    {cmd::kHelp, "Справка программы"},
-};
+// The key sequence of a portable key description.
+QKeySequence KeySequence(const KeyChord& chord) {
+    if (chord.empty()) {
+        return {};
+    }
+    int key = chord.key;
+    if (chord.key == KeyChord::kEscape) {
+        key = Qt::Key_Escape;
+    } else if (chord.key >= KeyChord::kF1) {
+        key = Qt::Key_F1 + (chord.key - KeyChord::kF1);
+    }
+    Qt::KeyboardModifiers mods;
+    if (chord.modifiers & KeyChord::kCtrl) {
+        mods |= Qt::ControlModifier;
+    }
+    if (chord.modifiers & KeyChord::kAlt) {
+        mods |= Qt::AltModifier;
+    }
+    return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
 
 // A tooltip shows its text with the mnemonic marks taken out ("&&" shows one "&").
 QString TooltipText(const char* text) {
@@ -199,10 +161,12 @@ CChatDlg::~CChatDlg() {
     delete client;
 }
 
-QAction* CChatDlg::MakeAction(int command, const char* text, const QKeySequence& key) {
-    auto* a = new QAction(QString::fromUtf8(text), this);
-    a->setObjectName(QStringLiteral("cmd%1").arg(command));
+QAction* CChatDlg::MakeAction(const CommandRow& row) {
+    const CommandId command = row.id;
+    auto* a = new QAction(QString::fromUtf8(row.menuText), this);
+    a->setObjectName(QStringLiteral("cmd%1").arg(static_cast<int>(command)));
     a->setIconVisibleInMenu(false);
+    const QKeySequence key = KeySequence(row.key);
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
@@ -217,63 +181,24 @@ QAction* CChatDlg::MakeAction(int command, const char* text, const QKeySequence&
 void CChatDlg::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
-
-    QMenu* dialog = bar->addMenu(QStringLiteral("&Диалог"));
-    dialog->addAction(
-        MakeAction(cmd::kNewDialog, "&Новый диалог\tCtrl + N", QKeySequence(Qt::CTRL | Qt::Key_N)));
-    dialog->addAction(MakeAction(cmd::kLoadDialog, "&Загрузить диалог...\tCtrl + L",
-                                 QKeySequence(Qt::CTRL | Qt::Key_L)));
-    dialog->addAction(MakeAction(cmd::kSaveDialog, "&Сохранить диалог...\tCtrl + S",
-                                 QKeySequence(Qt::CTRL | Qt::Key_S)));
-    dialog->addSeparator();
-    dialog->addAction(MakeAction(cmd::kAddToMemory, "&Добавить диалог в память\tCtrl + A",
-                                 QKeySequence(Qt::CTRL | Qt::Key_A)));
-    dialog->addSeparator();
-    dialog->addAction(MakeAction(cmd::kCancel, "В&ыход\tEsc", QKeySequence(Qt::Key_Escape)));
-
-    QMenu* memory = bar->addMenu(QStringLiteral("&Память"));
-    memory->addAction(
-        MakeAction(cmd::kReloadMind, "Пере&загрузить базу данных\tF5", QKeySequence(Qt::Key_F5)));
-    memory->addSeparator();
-    memory->addAction(MakeAction(cmd::kImport, "Импорт диалогов Colloquixа...\tAlt+C",
-                                 QKeySequence(Qt::ALT | Qt::Key_C)));
-    memory->addAction(
-        MakeAction(cmd::kAddUpdate, "Добавить &обновление...\tF6", QKeySequence(Qt::Key_F6)));
-
-    QMenu* actions = bar->addMenu(QStringLiteral("Д&ействия"));
-    actions->addAction(MakeAction(cmd::kGetReply, "Получить &ответ\tEnter"));
-    actions->addAction(
-        MakeAction(cmd::kSelfTalk, "Ра&зговор с самим собой\tF9", QKeySequence(Qt::Key_F9)));
-    actions->addSeparator();
-    actions->addAction(MakeAction(cmd::kCopyLine, "&Копировать реплику\tCtrl+C",
-                                  QKeySequence(Qt::CTRL | Qt::Key_C)));
-    actions->addAction(MakeAction(cmd::kUndoLine, "От&менить свою реплику\tCtrl + Z",
-                                  QKeySequence(Qt::CTRL | Qt::Key_Z)));
-    actions->addSeparator();
-    actions->addAction(MakeAction(cmd::kReadExternal, "&Прочитать реплику из файла\tF4",
-                                  QKeySequence(Qt::Key_F4)));
-    actions->addAction(MakeAction(cmd::kExternalDlg, "&Внешний ввод и вывод реплик...\tCtrl+E",
-                                  QKeySequence(Qt::CTRL | Qt::Key_E)));
-    actions->addSeparator();
-    actions->addAction(MakeAction(cmd::kEngToRus, "Eng -> Ру&с\tF7", QKeySequence(Qt::Key_F7)));
-    actions->addAction(MakeAction(cmd::kRusToEng, "&Рус -> Eng\tF8", QKeySequence(Qt::Key_F8)));
-    actions->addSeparator();
-    actions->addAction(
-        MakeAction(cmd::kSettings, "Настро&йки...\tCtrl + P", QKeySequence(Qt::CTRL | Qt::Key_P)));
-
-    QMenu* help = bar->addMenu(QStringLiteral("&?"));
-    help->addAction(MakeAction(cmd::kHelp, "С&правка\tF1", QKeySequence(Qt::Key_F1)));
-    help->addSeparator();
-    help->addAction(
-        MakeAction(cmd::kWebPage, "&Сайт программы\tCtrl + W", QKeySequence(Qt::CTRL | Qt::Key_W)));
-    help->addAction(MakeAction(cmd::kMailAuthor, "Написать &автору\tCtrl+ M",
-                               QKeySequence(Qt::CTRL | Qt::Key_M)));
-    help->addSeparator();
-    help->addAction(
-        MakeAction(cmd::kAbout, "&О программе...\tCtrl + F1", QKeySequence(Qt::CTRL | Qt::Key_F1)));
-
-    // The toolbar's exit button: the framework's exit command, not in the menu.
-    MakeAction(cmd::kExit, "Выход");
+    std::map<Menu, QMenu*> menus;
+    for (Menu m : {Menu::kDialog, Menu::kMemory, Menu::kActions, Menu::kHelp}) {
+        menus[m] = bar->addMenu(QString::fromUtf8(MenuTitle(m)));
+    }
+    for (const CommandRow& row : CommandTable()) {
+        if (row.menu == Menu::kNone && row.toolbarPlace == 0) {
+            continue;  // the console's own
+        }
+        QAction* a = MakeAction(row);
+        if (row.menu == Menu::kNone) {
+            continue;
+        }
+        QMenu* menu = menus.at(row.menu);
+        if (row.menuBreak) {
+            menu->addSeparator();
+        }
+        menu->addAction(a);
+    }
 }
 
 void CChatDlg::BuildToolBar() {
@@ -285,24 +210,19 @@ void CChatDlg::BuildToolBar() {
     toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     const QPixmap strip = ToolbarImages();
-    int image = 0;
-    for (int command : kToolbarLayout) {
-        if (command == 0) {
+    for (const CommandRow* row : ToolbarRows()) {
+        if (row->toolbarBreak) {
             toolBar_->addSeparator();
-            continue;
         }
-        QAction* a = actions_.at(command);
-        a->setIcon(QIcon(strip.copy(image * 16, 0, 16, 16)));
-        ++image;
+        QAction* a = actions_.at(row->id);
+        a->setIcon(QIcon(strip.copy((row->toolbarPlace - 1) * 16, 0, 16, 16)));
+        a->setToolTip(TooltipText(row->tooltip));
         toolBar_->addAction(a);
-    }
-    for (const Tip& tip : kTips) {
-        actions_.at(tip.command)->setToolTip(TooltipText(tip.text));
     }
     toolBar_->move(0, 0);
 }
 
-QAction* CChatDlg::action(int command) const {
+QAction* CChatDlg::action(CommandId command) const {
     auto it = actions_.find(command);
     return it == actions_.end() ? nullptr : it->second;
 }
@@ -334,84 +254,50 @@ void CChatDlg::ShowRestored() {
     }
 }
 
-void CChatDlg::RunCommand(int command) {
-    if (shell_->ended()) {
+void CChatDlg::RunCommand(CommandId command) {
+    if (shell_->ended() || RunWindowCommand(command)) {
         return;
     }
+    const CommandRow* row = FindCommand(command);
+    if (row != nullptr && row->handler != nullptr) {
+        (session_.get()->*(row->handler))();
+    }
+}
+
+bool CChatDlg::RunWindowCommand(CommandId command) {
     ChatSession& s = *session_;
     switch (command) {
-        case cmd::kGetReply:
-            s.OnGetReply();
-            break;
-        case cmd::kCancel:
-        case cmd::kExit:
+        case CommandId::kCancel:
+        case CommandId::kExit:
+            // The close sequence runs from the close event, as the close box does.
             close();
-            break;
-        case cmd::kNewDialog:
-            s.OnNewDialog();
-            break;
-        case cmd::kLoadDialog:
-            s.OnLoadDialog();
-            break;
-        case cmd::kSaveDialog:
-            s.OnSaveDialog();
-            break;
-        case cmd::kAddToMemory:
-            s.OnAddDialogToMemory();
-            break;
-        case cmd::kReloadMind:
-            s.OnReloadMind();
-            break;
-        case cmd::kImport:
-            s.OnImportDialogs();
-            break;
-        case cmd::kAddUpdate:
-            s.OnAddUpdate();
-            break;
-        case cmd::kSelfTalk:
-            s.SelfTalkStep();
-            break;
-        case cmd::kCopyLine:
-            s.OnCopyLine();
-            break;
-        case cmd::kUndoLine:
-            s.OnUndoLine();
-            break;
-        case cmd::kReadExternal:
-            s.OnReadExternal();
-            break;
-        case cmd::kExternalDlg: {
+            return true;
+        case CommandId::kExternalDlg: {
             CExternalDlg dlg(s.settings(), this);
             dlg.exec();
-            break;
+            return true;
         }
-        case cmd::kEngToRus:
-            s.OnEngToRus();
-            break;
-        case cmd::kRusToEng:
-            s.OnRusToEng();
-            break;
-        case cmd::kSettings: {
+        case CommandId::kSettings: {
             CSettingsDlg dlg(s, this);
             dlg.exec();
-            break;
+            return true;
         }
-        case cmd::kHelp:
+        case CommandId::kHelp:
             shell_->OpenHelp();
-            break;
-        case cmd::kWebPage:
+            return true;
+        case CommandId::kWebPage:
             OpenLink(WebPageUrl());
-            break;
-        case cmd::kMailAuthor:
+            return true;
+        case CommandId::kMailAuthor:
             WriteMail();
-            break;
-        case cmd::kAbout: {
+            return true;
+        case CommandId::kAbout: {
             CAboutDlg dlg(this, QString::fromStdString(DescribeAppPaths(s.paths())));
             dlg.exec();
-            break;
+            return true;
         }
         default:
-            break;
+            return false;
     }
 }
 
@@ -430,8 +316,7 @@ void CChatDlg::OpenLink(const QUrl& url) {
 void CChatDlg::WriteMail() {
     // The address is the user's own setting; the program has none of its
     // own. Either way the user learns what happened.
-    const QString address =
-        QString::fromStdString(Cp1251ToUtf8(Get(session_->settings(), keys::kMail))).trimmed();
+    const QString address = FromCp(Get(session_->settings(), keys::kMail)).trimmed();
     if (address.isEmpty()) {
         shell_->MessageBox(Cp("Адрес для письма не задан. Укажите его в файле настроек ") +
                                PathToCp1251(session_->settings().file()) +
@@ -441,7 +326,7 @@ void CChatDlg::WriteMail() {
     }
     if (!QDesktopServices::openUrl(MailUrl(address))) {
         shell_->MessageBox(Cp("Не удалось открыть почтовую программу. Напишите письмо по адресу ") +
-                               Utf8ToCp1251(address.toStdString()) + ".",
+                               ToCp(address) + ".",
                            BoxIcon::Exclamation);
     }
 }
@@ -551,7 +436,7 @@ bool CChatDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::MouseButtonDblClick) {
         // A right-button double click on the window: the bot answers its own line.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            RunCommand(cmd::kSelfTalk);
+            RunCommand(CommandId::kSelfTalk);
             return true;
         }
         return false;
@@ -561,7 +446,7 @@ bool CChatDlg::eventFilter(QObject* watched, QEvent* event) {
         // A double click on the transcript copies the selected line; the first
         // click of the pair has selected it already.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            RunCommand(cmd::kCopyLine);
+            RunCommand(CommandId::kCopyLine);
         }
         return false;
     }
@@ -581,7 +466,7 @@ bool CChatDlg::eventFilter(QObject* watched, QEvent* event) {
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                RunCommand(cmd::kGetReply);
+                RunCommand(CommandId::kGetReply);
                 return true;
             }
         }

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "app/chat_session.h"
+#include "app/commands.h"
 #include "color_list_box.h"
 #include "qt_shell.h"
 
@@ -35,32 +36,6 @@ class QLineEdit;
 class QToolBar;
 
 namespace tn3::gui {
-
-// Command numbers of the menu, the accelerators and the toolbar.
-namespace cmd {
-inline constexpr int kGetReply = 1;
-inline constexpr int kCancel = 2;
-inline constexpr int kNewDialog = 32771;
-inline constexpr int kUndoLine = 32776;
-inline constexpr int kSettings = 32777;
-inline constexpr int kWebPage = 32779;
-inline constexpr int kMailAuthor = 32780;
-inline constexpr int kAbout = 32781;
-inline constexpr int kAddUpdate = 32786;
-inline constexpr int kLoadDialog = 32787;
-inline constexpr int kSaveDialog = 32788;
-inline constexpr int kAddToMemory = 32789;
-inline constexpr int kRusToEng = 32790;
-inline constexpr int kEngToRus = 32792;
-inline constexpr int kReloadMind = 32793;
-inline constexpr int kSelfTalk = 32794;
-inline constexpr int kExternalDlg = 32795;
-inline constexpr int kReadExternal = 32796;
-inline constexpr int kImport = 32820;
-inline constexpr int kCopyLine = 32822;
-inline constexpr int kExit = 57665;
-inline constexpr int kHelp = 57670;
-}  // namespace cmd
 
 class CChatDlg : public QMainWindow {
     Q_OBJECT
@@ -79,8 +54,8 @@ class CChatDlg : public QMainWindow {
     // Shows the window in the restored show state (hidden, normal, minimised, maximised).
     void ShowRestored();
 
-    // Runs one command by its number, as the menu, a key or the toolbar does.
-    void RunCommand(int command);
+    // Runs one command, as the menu, a key or the toolbar does.
+    void RunCommand(CommandId command);
 
     ChatSession& session() { return *session_; }
     QtShell& shell() { return *shell_; }
@@ -89,7 +64,7 @@ class CChatDlg : public QMainWindow {
     CColorListBox* transcriptView() const { return list_; }
     QToolBar* toolBar() const { return toolBar_; }
     // The action of a command (menu item, accelerator, toolbar button); null if none.
-    QAction* action(int command) const;
+    QAction* action(CommandId command) const;
 
   signals:
     // The close sequence has run and the window closed.
@@ -105,7 +80,9 @@ class CChatDlg : public QMainWindow {
   private:
     void BuildMenu();
     void BuildToolBar();
-    QAction* MakeAction(int command, const char* text, const QKeySequence& key = {});
+    QAction* MakeAction(const CommandRow& row);
+    // The window's own part of a command that has no session handler; false if none.
+    bool RunWindowCommand(CommandId command);
     void LayoutControls();
     void SaveWindowMetrics();
     void RestoreWindowMetrics();
@@ -120,7 +97,7 @@ class CChatDlg : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     QLineEdit* input_ = nullptr;
     CColorListBox* list_ = nullptr;
-    std::map<int, QAction*> actions_;
+    std::map<CommandId, QAction*> actions_;
     QList<QKeySequence> accelerators_;
     bool initDone_ = false;
     bool finished_ = false;

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,20 +13,14 @@
 #include <QVBoxLayout>
 
 #include "app/chat_session.h"
+#include "gui/qt_shell.h"
 #include "settings/keys.h"
-#include "text/cp1251.h"
+
+namespace tn3::gui {
 
 namespace {
 
-QString FromCp(const std::string& cp1251) {
-    return QString::fromStdString(tn3::Cp1251ToUtf8(cp1251));
-}
-
-std::string ToCp(const QString& text) {
-    return tn3::Utf8ToCp1251(text.toStdString());
-}
-
-const char* const kDefaultFile = "external.tmp";
+namespace k = tn3::keys;
 
 // Parses a whole number as typed: blanks around it, an optional sign, digits.
 bool ParseSeconds(const QString& text, int* out) {
@@ -41,10 +34,17 @@ bool ParseSeconds(const QString& text, int* out) {
 }  // namespace
 
 CExternalDlg::CExternalDlg(tn3::SettingsStore& s, QWidget* parent) : QDialog(parent), settings_(s) {
-    namespace k = tn3::keys;
     setObjectName("externalDialog");
     setWindowTitle(QStringLiteral("Настройка внешнего ввода и вывода"));
+    MakeControls();
+    LayOut();
+    ShowSettings();
+    SetDefaultChoosers();
+    Connect();
+    UpdateEnabling();
+}
 
+void CExternalDlg::MakeControls() {
     read_ = new QCheckBox(QStringLiteral("Читать реплику пользователя из файла:"), this);
     read_->setObjectName("readCheck");
     onF4_ = new QRadioButton(QStringLiteral("по нажатию клавиши F4"), this);
@@ -57,7 +57,6 @@ CExternalDlg::CExternalDlg(tn3::SettingsStore& s, QWidget* parent) : QDialog(par
     timeOut_ = new QLineEdit(this);
     timeOut_->setObjectName("timeOutEdit");
     timeOut_->setMaximumWidth(60);
-    auto* seconds = new QLabel(QStringLiteral("сек."), this);
     noEnter_ = new QCheckBox(QStringLiteral("Выводить реплику Тараруна без нажатия  Enter"), this);
     noEnter_->setObjectName("noEnterCheck");
     write_ = new QCheckBox(QStringLiteral("Записывать реплику Тараруна в файл"), this);
@@ -65,20 +64,27 @@ CExternalDlg::CExternalDlg(tn3::SettingsStore& s, QWidget* parent) : QDialog(par
     extFile_ = new QLineEdit(this);
     extFile_->setObjectName("extFileEdit");
     extFile_->setMinimumWidth(260);
-    auto* reset = new QPushButton(QStringLiteral("Сброс"), this);
-    reset->setObjectName("resetButton");
-    reset->setAutoDefault(false);
-    auto* browse = new QPushButton(QStringLiteral("Обзор..."), this);
-    browse->setObjectName("browseButton");
-    browse->setAutoDefault(false);
+    reset_ = new QPushButton(QStringLiteral("Сброс"), this);
+    reset_->setObjectName("resetButton");
+    reset_->setAutoDefault(false);
+    browse_ = new QPushButton(QStringLiteral("Обзор..."), this);
+    browse_->setObjectName("browseButton");
+    browse_->setAutoDefault(false);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName("okButton");
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName("cancelButton");
+}
 
+void CExternalDlg::LayOut() {
     auto* input = new QGroupBox(QStringLiteral("Внешний ввод"), this);
     auto* inputGrid = new QGridLayout(input);
     inputGrid->addWidget(read_, 0, 0, 1, 4);
     inputGrid->addWidget(onF4_, 1, 1, 1, 3);
     inputGrid->addWidget(byTimer_, 2, 1);
     inputGrid->addWidget(timeOut_, 2, 2);
-    inputGrid->addWidget(seconds, 2, 3);
+    inputGrid->addWidget(new QLabel(QStringLiteral("сек."), this), 2, 3);
     inputGrid->addWidget(noEnter_, 3, 0, 1, 4);
     inputGrid->setColumnMinimumWidth(0, 16);
     inputGrid->setColumnStretch(3, 1);
@@ -92,19 +98,14 @@ CExternalDlg::CExternalDlg(tn3::SettingsStore& s, QWidget* parent) : QDialog(par
     fileBox->addWidget(extFile_);
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addStretch();
-    fileButtons->addWidget(reset);
-    fileButtons->addWidget(browse);
+    fileButtons->addWidget(reset_);
+    fileButtons->addWidget(browse_);
     fileBox->addLayout(fileButtons);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("okButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName("cancelButton");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input);
@@ -112,7 +113,9 @@ CExternalDlg::CExternalDlg(tn3::SettingsStore& s, QWidget* parent) : QDialog(par
     layout->addWidget(file);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void CExternalDlg::ShowSettings() {
     // The values as the file holds them; the switches show what they do.
     read_->setChecked(tn3::Get(settings_, k::kRead) != 0);
     method_ = tn3::Get(settings_, k::kMethod);
@@ -124,24 +127,25 @@ CExternalDlg::CExternalDlg(tn3::SettingsStore& s, QWidget* parent) : QDialog(par
     noEnter_->setChecked(tn3::IsOn(settings_, k::kNoEnter));
     write_->setChecked(tn3::IsOn(settings_, k::kWrite));
     extFile_->setText(FromCp(tn3::Get(settings_, k::kExtFile)));
+}
 
-    chooseFile_ = [](QWidget* p, const QString& filter) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), filter);
-    };
+void CExternalDlg::SetDefaultChoosers() {
+    chooseFile_ = ChooseFileToOpen;
     warn_ = [](QWidget* p, const QString& text) {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(tn3::kAppCaption), text,
                         QMessageBox::Ok, p);
         box.exec();
     };
+}
 
+void CExternalDlg::Connect() {
     connect(read_, &QCheckBox::toggled, this, &CExternalDlg::UpdateEnabling);
     connect(onF4_, &QRadioButton::toggled, this, &CExternalDlg::UpdateEnabling);
     connect(byTimer_, &QRadioButton::toggled, this, &CExternalDlg::UpdateEnabling);
-    connect(reset, &QPushButton::clicked, this, &CExternalDlg::OnReset);
-    connect(browse, &QPushButton::clicked, this, &CExternalDlg::OnBrowse);
-    connect(ok, &QPushButton::clicked, this, &CExternalDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CExternalDlg::reject);
-    UpdateEnabling();
+    connect(reset_, &QPushButton::clicked, this, &CExternalDlg::OnReset);
+    connect(browse_, &QPushButton::clicked, this, &CExternalDlg::OnBrowse);
+    connect(ok_, &QPushButton::clicked, this, &CExternalDlg::accept);
+    connect(cancel_, &QPushButton::clicked, this, &CExternalDlg::reject);
 }
 
 QString CExternalDlg::FileFilter() {
@@ -159,7 +163,7 @@ void CExternalDlg::UpdateEnabling() {
 }
 
 void CExternalDlg::OnReset() {
-    extFile_->setText(QString::fromLatin1(kDefaultFile));
+    extFile_->setText(QString::fromUtf8(k::kExtFile.def));
 }
 
 void CExternalDlg::OnBrowse() {
@@ -169,7 +173,6 @@ void CExternalDlg::OnBrowse() {
 }
 
 void CExternalDlg::accept() {
-    namespace k = tn3::keys;
     int seconds = 0;
     if (!ParseSeconds(timeOut_->text(), &seconds)) {
         warn_(this, QStringLiteral("Please enter an integer."));
@@ -192,3 +195,5 @@ void CExternalDlg::accept() {
     tn3::Put(settings_, k::kExtFile, ToCp(extFile_->text()));
     QDialog::accept();
 }
+
+}  // namespace tn3::gui

@@ -13,12 +13,16 @@
 #include <QDialog>
 #include <functional>
 
+#include "gui/qt_shell.h"
 #include "settings/settings_store.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
+
+namespace tn3::gui {
 
 class CExternalDlg : public QDialog {
     Q_OBJECT
@@ -28,7 +32,7 @@ class CExternalDlg : public QDialog {
     // How the dialog asks for a file and shows a refusal; tests replace them
     // so that no nested box blocks. The chooser returns an empty string on
     // cancel.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+    using FileChooser = gui::FileChooser;
     using Warning = std::function<void(QWidget* parent, const QString& text)>;
     void setFileChooser(FileChooser f) { chooseFile_ = std::move(f); }
     void setWarning(Warning w) { warn_ = std::move(w); }
@@ -40,6 +44,13 @@ class CExternalDlg : public QDialog {
     void accept() override;
 
   private:
+    // The steps of the constructor.
+    void MakeControls();
+    void LayOut();
+    void ShowSettings();
+    void SetDefaultChoosers();
+    void Connect();
+
     void UpdateEnabling();
     void OnReset();
     void OnBrowse();
@@ -54,6 +65,12 @@ class CExternalDlg : public QDialog {
     QCheckBox* noEnter_;
     QCheckBox* write_;
     QLineEdit* extFile_;
+    QPushButton* reset_;
+    QPushButton* browse_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
     FileChooser chooseFile_;
     Warning warn_;
 };
+
+}  // namespace tn3::gui

@@ -34,6 +34,10 @@ std::string ToCp(const QString& text) {
     return Utf8ToCp1251(text.toStdString());
 }
 
+QString ChooseFileToOpen(QWidget* parent, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
 QString QtFilterFromWindows(const QString& filter) {
     // Pairs of description and pattern list, separated by "|"; "||" ends the filter.
     QStringList parts = filter.split(QLatin1Char('|'));

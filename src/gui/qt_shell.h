@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,12 @@ QString QtFilterFromWindows(const QString& filter);
 // Windows-1251 bytes <-> QString, through the core's own table.
 QString FromCp(const std::string& cp1251);
 std::string ToCp(const QString& text);
+
+// How a dialog of the window asks for a file to open: the chosen path, or an
+// empty string on cancel. Tests put their own in place of the desktop's.
+using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+// The desktop's open-file dialog.
+QString ChooseFileToOpen(QWidget* parent, const QString& filter);
 
 // The questions the session may put to the user, in Unicode.
 class Asker {

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,21 +15,16 @@
 
 #include "app/chat_session.h"
 #include "gui/color_list_box.h"
+#include "gui/qt_shell.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
 #include "text/file_io.h"
 
+namespace tn3::gui {
+
 namespace {
 
 namespace k = tn3::keys;
-
-QString FromCp(const std::string& cp1251) {
-    return QString::fromStdString(tn3::Cp1251ToUtf8(cp1251));
-}
-
-std::string ToCp(const QString& text) {
-    return tn3::Utf8ToCp1251(text.toStdString());
-}
 
 tn3::Colour FromQColor(const QColor& c) {
     return static_cast<tn3::Colour>(c.red()) | (static_cast<tn3::Colour>(c.green()) << 8) |
@@ -47,11 +41,25 @@ const char* const kLineTexts[2] = {
 CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(parent), session_(s) {
     setObjectName("settingsDialog");
     setWindowTitle(QStringLiteral("Настройки"));
+    MakeControls();
+    MakeColourList();
+    LayOut();
+    ShowSettings();
+    SetDefaultChoosers();
+    Connect();
+    UpdateEnabling();
+}
 
+void CSettingsDlg::MakeControls() {
     auto check = [this](const char* text, const char* name) {
         auto* box = new QCheckBox(QString::fromUtf8(text), this);
         box->setObjectName(name);
         return box;
+    };
+    auto button = [this](const char* text, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(name);
+        return b;
     };
     addToMem_ = check("Добавить диалог в базу реплик при завершении общения без предупреждения",
                       "addToMemCheck");
@@ -73,92 +81,109 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     thoughtsOn_ = check("Разрешить Тараруну \"произносить\" мысли вслух", "thoughtsOnCheck");
     mindFile_ = new QLineEdit(this);
     mindFile_->setObjectName("mindFileEdit");
-    auto* reset = new QPushButton(QStringLiteral("Сброс"), this);
-    reset->setObjectName("resetButton");
-    reset->setAutoDefault(false);
-    auto* open = new QPushButton(QStringLiteral("Открыть..."), this);
-    open->setObjectName("openButton");
-    open->setAutoDefault(false);
+    reset_ = button("Сброс", "resetButton");
+    reset_->setAutoDefault(false);
+    open_ = button("Открыть...", "openButton");
+    open_->setAutoDefault(false);
     dupCheck_ = check("Удалять дубликаты дуплетов при загрузке базы реплик", "dupCheckCheck");
     fixLayout_ =
         check("Понимать реплики, набранные в латинской раскладке или транслитом", "fixLayoutCheck");
     morphology_ =
         check("Узнавать слова в других формах (падежах, лицах, числах)", "morphologyCheck");
     spelling_ = check("Исправлять опечатки по словарю русского языка", "spellingCheck");
+    foldYo_ = check("Считать «ё» и «е» одной буквой", "foldYoCheck");
+    ok_ = button("Ага", "okButton");
+    ok_->setDefault(true);
+    cancel_ = button("Отмена", "cancelButton");
+}
 
+void CSettingsDlg::MakeColourList() {
     colours_ = new QListWidget(this);
     colours_->setObjectName("colourList");
     // Each line in its own colour, drawn as the transcript draws its lines.
-    colours_->setItemDelegate(new tn3::gui::ColourLineDelegate(colours_));
+    colours_->setItemDelegate(new ColourLineDelegate(colours_));
     colours_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colours_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colours_->setUniformItemSizes(true);
+    for (const char* text : kLineTexts)
+        colours_->addItem(QString::fromUtf8(text));
+}
 
-    // Layout, top to bottom as the groups read.
-    auto* dialogGroup = new QGroupBox(QStringLiteral("Диалог"), this);
-    auto* dialogBox = new QVBoxLayout(dialogGroup);
-    dialogBox->addWidget(addToMem_);
-    dialogBox->addWidget(saveToFile_);
+QGroupBox* CSettingsDlg::DialogGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Диалог"), this);
+    auto* box = new QVBoxLayout(group);
+    box->addWidget(addToMem_);
+    box->addWidget(saveToFile_);
+    return group;
+}
 
-    auto* inputGroup = new QGroupBox(QStringLiteral("Ввод реплик"), this);
-    auto* inputBox = new QVBoxLayout(inputGroup);
-    inputBox->addWidget(autoEnd_);
+QGroupBox* CSettingsDlg::InputGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Ввод реплик"), this);
+    auto* box = new QVBoxLayout(group);
+    box->addWidget(autoEnd_);
     auto* markRow = new QHBoxLayout;
     markRow->addSpacing(20);
     markRow->addWidget(period_);
     markRow->addSpacing(20);
     markRow->addWidget(question_);
     markRow->addStretch();
-    inputBox->addLayout(markRow);
-    inputBox->addWidget(training_);
+    box->addLayout(markRow);
+    box->addWidget(training_);
     auto* useNowRow = new QHBoxLayout;
     useNowRow->addSpacing(20);
     useNowRow->addWidget(useNow_);
-    inputBox->addLayout(useNowRow);
-    inputBox->addWidget(selfTalk_);
+    box->addLayout(useNowRow);
+    box->addWidget(selfTalk_);
+    return group;
+}
 
-    auto* mindGroup = new QGroupBox(QStringLiteral("База реплик"), this);
-    auto* mindBox = new QVBoxLayout(mindGroup);
-    mindBox->addWidget(thoughtsOn_);
+QGroupBox* CSettingsDlg::MindGroup() {
+    auto* group = new QGroupBox(QStringLiteral("База реплик"), this);
+    auto* box = new QVBoxLayout(group);
+    box->addWidget(thoughtsOn_);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Загружать базу реплик из:"), this));
     fileRow->addStretch();
-    fileRow->addWidget(reset);
-    fileRow->addWidget(open);
-    mindBox->addLayout(fileRow);
-    mindBox->addWidget(mindFile_);
-    mindBox->addWidget(dupCheck_);
+    fileRow->addWidget(reset_);
+    fileRow->addWidget(open_);
+    box->addLayout(fileRow);
+    box->addWidget(mindFile_);
+    box->addWidget(dupCheck_);
+    return group;
+}
 
-    // The second chance of a line that nothing in the base answers as typed.
-    auto* understandGroup = new QGroupBox(QStringLiteral("Понимание реплик"), this);
-    auto* understandBox = new QVBoxLayout(understandGroup);
-    understandBox->addWidget(fixLayout_);
-    understandBox->addWidget(morphology_);
-    understandBox->addWidget(spelling_);
+// The second chance of a line that nothing in the base answers as typed.
+QGroupBox* CSettingsDlg::UnderstandingGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Понимание реплик"), this);
+    auto* box = new QVBoxLayout(group);
+    box->addWidget(fixLayout_);
+    box->addWidget(morphology_);
+    box->addWidget(spelling_);
+    box->addWidget(foldYo_);
+    return group;
+}
 
+void CSettingsDlg::LayOut() {
     auto* colourGroup = new QGroupBox(QStringLiteral("Цвет реплик:"), this);
     auto* colourBox = new QVBoxLayout(colourGroup);
     colourBox->addWidget(colours_);
 
-    auto* ok = new QPushButton(QStringLiteral("Ага"), this);
-    ok->setObjectName("okButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName("cancelButton");
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
+    buttons->addWidget(ok_);
     buttons->addStretch();
-    buttons->addWidget(cancel);
+    buttons->addWidget(cancel_);
 
+    // Top to bottom as the groups read.
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dialogGroup);
-    layout->addWidget(inputGroup);
-    layout->addWidget(mindGroup);
-    layout->addWidget(understandGroup);
+    layout->addWidget(DialogGroup());
+    layout->addWidget(InputGroup());
+    layout->addWidget(MindGroup());
+    layout->addWidget(UnderstandingGroup());
     layout->addWidget(colourGroup);
     layout->addLayout(buttons);
+}
 
-    // Read the settings, refreshing the session's mind file path and colours.
+void CSettingsDlg::ShowSettings() {
     const tn3::SettingsStore& st = session_.settings();
     addToMem_->setChecked(tn3::IsOn(st, k::kAddToMem));
     saveToFile_->setChecked(tn3::IsOn(st, k::kSaveToFile));
@@ -170,22 +195,21 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     training_->setChecked(tn3::IsOn(st, k::kTrainingOn));
     useNow_->setChecked(tn3::IsOn(st, k::kUseNow));
     // An empty MindFile would leave the session without a file to save the
-    // knowledge base into; the current path is kept instead.
+    // knowledge base into; the current path is shown (and kept) instead.
     const std::string mind = tn3::Get(st, k::kMindFile, tn3::PathToCp1251(session_.mindPath()));
     if (!mind.empty())
-        session_.setMindPath(tn3::PathFromCp1251(mind));
-    mindFile_->setText(FromCp(tn3::PathToCp1251(session_.mindPath())));
+        readMindPath_ = tn3::PathFromCp1251(mind);
+    mindFile_->setText(FromCp(tn3::PathToCp1251(readMindPath_.value_or(session_.mindPath()))));
     dupCheck_->setChecked(tn3::Get(st, k::kDupCheck) != 0);
     fixLayout_->setChecked(tn3::IsOn(st, k::kFixLayout));
     morphology_->setChecked(tn3::IsOn(st, k::kMorphology));
     spelling_->setChecked(tn3::IsOn(st, k::kSpelling));
-    session_.setColors(static_cast<tn3::Colour>(tn3::Get(st, k::kUserColor)),
-                       static_cast<tn3::Colour>(tn3::Get(st, k::kBotColor)));
-    userColour_ = session_.userColor();
-    botColour_ = session_.botColor();
+    foldYo_->setChecked(tn3::IsOn(st, k::kFoldYo));
+    readUserColour_ = static_cast<tn3::Colour>(tn3::Get(st, k::kUserColor));
+    readBotColour_ = static_cast<tn3::Colour>(tn3::Get(st, k::kBotColor));
+    userColour_ = readUserColour_;
+    botColour_ = readBotColour_;
 
-    for (const char* text : kLineTexts)
-        colours_->addItem(QString::fromUtf8(text));
     ShowColourLine(0);
     ShowColourLine(1);
     // Two lines high, and wide enough for the longer line.
@@ -193,28 +217,29 @@ CSettingsDlg::CSettingsDlg(tn3::ChatSession& s, QWidget* parent) : QDialog(paren
     const int frame = 2 * colours_->frameWidth();
     colours_->setFixedHeight(2 * row + frame);
     colours_->setMinimumWidth(colours_->sizeHintForColumn(0) + frame + 8);
+}
 
-    chooseFile_ = [](QWidget* p, const QString& filter) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), filter);
-    };
+void CSettingsDlg::SetDefaultChoosers() {
+    chooseFile_ = ChooseFileToOpen;
     chooseColour_ = [](QWidget* p, tn3::Colour* colour) {
-        const QColor c = QColorDialog::getColor(tn3::gui::ToQColor(*colour), p);
+        const QColor c = QColorDialog::getColor(ToQColor(*colour), p);
         if (!c.isValid())
             return false;
         *colour = FromQColor(c);
         return true;
     };
+}
 
+void CSettingsDlg::Connect() {
     connect(autoEnd_, &QCheckBox::toggled, this, &CSettingsDlg::UpdateEnabling);
     connect(training_, &QCheckBox::toggled, this, &CSettingsDlg::UpdateEnabling);
-    connect(reset, &QPushButton::clicked, this, &CSettingsDlg::OnResetMindFile);
-    connect(open, &QPushButton::clicked, this, &CSettingsDlg::OnOpenMindFile);
+    connect(reset_, &QPushButton::clicked, this, &CSettingsDlg::OnResetMindFile);
+    connect(open_, &QPushButton::clicked, this, &CSettingsDlg::OnOpenMindFile);
     connect(colours_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OnColourLineActivated(colours_->row(item)); });
     colours_->installEventFilter(this);
-    connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
-    UpdateEnabling();
+    connect(ok_, &QPushButton::clicked, this, &CSettingsDlg::accept);
+    connect(cancel_, &QPushButton::clicked, this, &CSettingsDlg::reject);
 }
 
 QString CSettingsDlg::MindFileFilter() {
@@ -249,7 +274,7 @@ void CSettingsDlg::OnOpenMindFile() {
 }
 
 void CSettingsDlg::OnResetMindFile() {
-    mindFile_->setText(QStringLiteral("mind.dat"));
+    mindFile_->setText(QString::fromUtf8(k::kMindFile.def));
 }
 
 void CSettingsDlg::OnColourLineActivated(int row) {
@@ -266,12 +291,19 @@ void CSettingsDlg::ShowColourLine(int row) {
     QListWidgetItem* item = colours_->item(row);
     if (!item)
         return;
-    item->setData(tn3::gui::TranscriptModel::kColourRole,
+    item->setData(TranscriptModel::kColourRole,
                   static_cast<uint>(row == 0 ? userColour_ : botColour_));
     colours_->update(colours_->visualItemRect(item));
 }
 
+void CSettingsDlg::ApplySessionState() {
+    if (readMindPath_)
+        session_.setMindPath(*readMindPath_);
+    session_.setColors(readUserColour_, readBotColour_);
+}
+
 void CSettingsDlg::accept() {
+    ApplySessionState();
     tn3::SettingsStore& st = session_.settings();
     tn3::Put(st, k::kAddToMem, addToMem_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kSaveToFile, saveToFile_->isChecked() ? 1 : 0);
@@ -293,6 +325,7 @@ void CSettingsDlg::accept() {
     tn3::Put(st, k::kFixLayout, fixLayout_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kMorphology, morphology_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kSpelling, spelling_->isChecked() ? 1 : 0);
+    tn3::Put(st, k::kFoldYo, foldYo_->isChecked() ? 1 : 0);
     tn3::Put(st, k::kUserColor, static_cast<int>(userColour_));
     tn3::Put(st, k::kBotColor, static_cast<int>(botColour_));
     if (userColour_ != session_.userColor())
@@ -302,3 +335,5 @@ void CSettingsDlg::accept() {
     session_.setColors(userColour_, botColour_);
     QDialog::accept();
 }
+
+}  // namespace tn3::gui

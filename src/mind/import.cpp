@@ -4,32 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/lines.h"
+
 namespace tn3 {
 
 namespace {
 
 constexpr std::string_view kSeparator = "-----";
-
-// The lines of the content (LF ends a line, one CR before it is dropped, a
-// last line without LF counts), as views into the content.
-std::vector<std::string_view> ViewLines(std::string_view content) {
-    std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        const std::size_t lf = content.find('\n', pos);
-        if (lf == std::string_view::npos) {
-            lines.push_back(content.substr(pos));
-            break;
-        }
-        std::size_t end = lf;
-        if (end > pos && content[end - 1] == '\r') {
-            --end;
-        }
-        lines.push_back(content.substr(pos, end - pos));
-        pos = lf + 1;
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -52,7 +33,9 @@ bool ImportDialogs(Mind& mind, const std::filesystem::path& path, Env& env, Read
     }
     // Lines that are exactly "0" or "1" vanish before anything else.
     std::vector<std::string_view> lines;
-    for (std::string_view line : ViewLines(content)) {
+    LineCursor cursor(content);
+    std::string_view line;
+    while (cursor.Next(&line)) {
         if (line != "0" && line != "1") {
             lines.push_back(line);
         }

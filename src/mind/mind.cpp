@@ -211,6 +211,15 @@ int Mind::FindPair(PairKind kind, std::string_view cue, std::string_view answer)
         [&](std::uint32_t q) { return cues[q] == cue && answers[q] == answer; });
 }
 
+void Mind::PrefetchPair(PairKind kind, std::string_view cue, std::string_view answer) const {
+    pairIndex_[Index(kind)].Prefetch(
+        PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer)));
+}
+
+void Mind::PrefetchListElement(ListKind kind, std::string_view element) const {
+    listIndex_[Index(kind)].Prefetch(PositionIndex::Hash(element));
+}
+
 bool Mind::AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer) {
     const std::size_t k = Index(kind);
     if (!pairIndexBuilt_[k]) {

@@ -154,6 +154,12 @@ class Mind {
     // and AppendPair in one hash lookup); true when it was appended.
     bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer);
 
+    // Start fetching the hash slot that the duplicate check of this pair (or
+    // element) will read, so that a loader reading a few records ahead hides
+    // the memory latency of a large table. They change nothing.
+    void PrefetchPair(PairKind kind, std::string_view cue, std::string_view answer) const;
+    void PrefetchListElement(ListKind kind, std::string_view element) const;
+
     // Appends an element to a tagged list without looking.
     void AppendToList(ListKind kind, std::string_view element);
     // True when the list holds the element (hash lookup).

@@ -1,6 +1,7 @@
 #include "mind/mind_file.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,87 +9,6 @@
 namespace tn3 {
 
 namespace {
-
-// Walks the lines of file content without copying them: LF ends a line, one
-// CR right before the LF is not part of it, a last line without LF counts.
-class LineCursor {
-  public:
-    explicit LineCursor(std::string_view content) : content_(content) {}
-
-    bool Next(std::string_view* line) {
-        if (pos_ >= content_.size()) {
-            return false;
-        }
-        const std::size_t lf = content_.find('\n', pos_);
-        if (lf == std::string_view::npos) {
-            *line = content_.substr(pos_);
-            pos_ = content_.size();
-            return true;
-        }
-        std::size_t end = lf;
-        if (end > pos_ && content_[end - 1] == '\r') {
-            --end;
-        }
-        *line = content_.substr(pos_, end - pos_);
-        pos_ = lf + 1;
-        return true;
-    }
-
-  private:
-    std::string_view content_;
-    std::size_t pos_ = 0;
-};
-
-bool HasBrackets(std::string_view line, char open, char close) {
-    return line.size() >= 2 && line[0] == ' ' && line[1] == open && line.back() == close;
-}
-
-void AddToList(Mind& mind, ListKind kind, std::string_view element, bool dupCheck) {
-    if (dupCheck) {
-        mind.AppendToListIfNew(kind, element);
-    } else {
-        mind.AppendToList(kind, element);
-    }
-}
-
-// Adds a pair; true when it was added.
-bool AddPair(Mind& mind, PairKind kind, std::string_view cue, std::string_view answer,
-             bool dupCheck) {
-    if (dupCheck) {
-        return mind.AppendPairIfNew(kind, cue, answer);
-    }
-    mind.AppendPair(kind, cue, answer);
-    return true;
-}
-
-// One record of two non-empty lines: the first line decides where the second goes.
-void AddRecord(Mind& mind, std::string_view first, std::string_view second, bool dupCheck) {
-    if (first == kTagInitial) {
-        AddToList(mind, ListKind::Initials, second, dupCheck);
-    } else if (first == kTagEscape) {
-        AddToList(mind, ListKind::Escapes, second, dupCheck);
-    } else if (first == kTagThought) {
-        AddToList(mind, ListKind::Thoughts, second, dupCheck);
-    } else if (first == kTagIgnored) {
-        AddToList(mind, ListKind::Ignored, second, dupCheck);
-    } else if (first == kTagQuestion) {
-        AddToList(mind, ListKind::Questions, second, dupCheck);
-    } else if (HasBrackets(first, '(', ')')) {
-        AddPair(mind, PairKind::Round, first.substr(2, first.size() - 3), second, dupCheck);
-    } else if (HasBrackets(first, '|', '|')) {
-        // The closing bar stays with the cue: it ends the last stem of the list.
-        AddPair(mind, PairKind::Bar, first.substr(2), second, dupCheck);
-    } else if (HasBrackets(first, '{', '}')) {
-        AddPair(mind, PairKind::Brace, first.substr(2, first.size() - 3), second, dupCheck);
-    } else if (HasBrackets(first, '[', ']')) {
-        AddPair(mind, PairKind::Square, first.substr(2, first.size() - 3), second, dupCheck);
-    } else {
-        const int pairNumber = static_cast<int>(mind.answers().size());
-        if (AddPair(mind, PairKind::Plain, first, second, dupCheck)) {
-            mind.AddIndexEntries(first, pairNumber);
-        }
-    }
-}
 
 void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
                 std::string_view c = {}) {
@@ -101,17 +21,32 @@ void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
 }  // namespace
 
 void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck) {
-    LineCursor cursor(content);
-    std::string_view first;
-    while (cursor.Next(&first)) {
-        std::string_view second;
-        if (!cursor.Next(&second)) {
-            second = {};  // a last line without a partner pairs with an empty one
+    RecordParser parser(content);
+    if (!dupCheck) {
+        MindRecord record;
+        while (parser.Next(&record)) {
+            AddRecord(mind, record, false);
         }
-        if (first.empty() || second.empty()) {
-            continue;
+        return;
+    }
+    // With the duplicate check, most of the time of a large load is spent
+    // waiting for the hash slots of the check. So records are read a few
+    // ahead of the one being added, and the slot of each is fetched while the
+    // ones before it are added. They are still added one by one, in order.
+    constexpr std::size_t kAhead = 16;
+    std::array<MindRecord, kAhead> ahead;
+    std::size_t read = 0;
+    std::size_t added = 0;
+    while (true) {
+        while (read - added < kAhead && parser.Next(&ahead[read % kAhead])) {
+            PrefetchRecord(mind, ahead[read % kAhead]);
+            ++read;
         }
-        AddRecord(mind, first, second, dupCheck);
+        if (added == read) {
+            break;
+        }
+        AddRecord(mind, ahead[added % kAhead], true);
+        ++added;
     }
 }
 

@@ -1,11 +1,12 @@
 // Checks of a mind file for the authors of knowledge bases.
 //
-// MapMindContent reads file content exactly as LoadMind does (same pairing of
-// lines, same classification, same duplicate check) and also remembers, for
-// every element of every array, the file line of the record that put it there.
-// LintMindContent reports records that can never match or always match, with
-// the line number of the record's first line. Messages are Windows-1251 text
-// (English words, quoted file text as it stands in the file).
+// MapMindContent reads file content with the loader's own parser and rule
+// (RecordParser and AddRecord: same pairing of lines, same classification,
+// same duplicate check) and keeps every record with its outcome and, for every
+// element of every array, the file line of the record that put it there.
+// LintMindContent reports, from that map, records that can never match or
+// always match, with the line number of the line at fault. Messages are
+// Windows-1251 text (English words, quoted file text as it stands in the file).
 #pragma once
 
 #include <array>
@@ -14,39 +15,26 @@
 #include <vector>
 
 #include "mind/mind.h"
+#include "mind/record_parser.h"
 
 namespace tn3 {
 
-enum class RecordKind {
-    Skipped,  // a line of the record is empty (or the last line has no partner)
-    Plain,
-    Round,
-    Bar,
-    Brace,
-    Square,
-    Question,
-    Ignored,
-    Escape,
-    Initial,
-    Thought,
-};
-
-// Short English name of a record kind ("plain", "round", ... "thought").
-const char* RecordKindName(RecordKind kind);
-
-struct MindRecord {
-    int line = 0;  // 1-based line of the record's first line
-    RecordKind kind = RecordKind::Skipped;
-    std::string first;   // line 1 as in the file
-    std::string second;  // line 2 as in the file (empty when missing)
-    std::string cue;     // the cue as stored (bracket forms cut), or the tagged element
-    bool added = false;  // false: skipped, or refused by the duplicate check
+// A record of the content and what loading made of it.
+struct MappedRecord : MindRecord {
+    RecordOutcome outcome = RecordOutcome::Skipped;
 };
 
 struct MindFileMap {
-    Mind mind;                        // what LoadMind builds from the content
-    std::vector<MindRecord> records;  // every record of the content, in order
-    std::vector<std::string> lines;   // the lines of the content
+    MindFileMap() = default;
+    MindFileMap(MindFileMap&&) = default;
+    MindFileMap& operator=(MindFileMap&&) = default;
+    // Not copyable: the records are views of the text that `mind` keeps.
+    MindFileMap(const MindFileMap&) = delete;
+    MindFileMap& operator=(const MindFileMap&) = delete;
+
+    Mind mind;                          // what LoadMind builds from the content
+    std::vector<MappedRecord> records;  // every record of the content, in order
+    int lines = 0;                      // the number of lines of the content
     // File line of the record behind each element: [PairKind][position], [ListKind][position].
     std::array<std::vector<int>, 5> pairLines;
     std::array<std::vector<int>, 5> listLines;
@@ -56,6 +44,8 @@ struct MindFileMap {
     int LineOf(ListKind kind, int position) const;
 };
 
+// Parses and loads the content record by record, as LoadMind does, noting
+// each record's outcome and the file line behind every element.
 MindFileMap MapMindContent(std::string_view content, bool dupCheck);
 
 struct MindStats {

@@ -41,6 +41,8 @@ inline constexpr StringKey kNotClear{"Search", "NotClear", "Не понял."};
 inline constexpr IntKey kFixLayout{"Search", "FixLayout", 1};
 inline constexpr IntKey kMorphology{"Search", "Morphology", 1};
 inline constexpr IntKey kSpelling{"Search", "Spelling", 1};
+// ё and е as one letter when lines are compared with the knowledge base.
+inline constexpr IntKey kFoldYo{"Search", "FoldYo", 1};
 // [Training]
 inline constexpr IntKey kTrainingOn{"Training", "On", 1};
 inline constexpr IntKey kUseNow{"Training", "UseNow", 1};

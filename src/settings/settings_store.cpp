@@ -4,12 +4,12 @@
 // Every call reads the file afresh and scans it once; nothing is cached.
 #include "settings/settings_store.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "text/cp1251.h"
+#include "text/number.h"
 
 namespace tn3 {
 namespace {
@@ -209,30 +209,6 @@ std::string ReadValue(std::string_view raw, Encoding enc) {
     return value;
 }
 
-// Optional blanks, an optional sign, decimal digits up to the first other
-// character; no digits gives 0. A number too large for int is held at the
-// nearest limit.
-int ParseInt(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && IsBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    long long magnitude = 0;
-    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + (s[i] - '0');
-        if (magnitude > kLimit)
-            magnitude = kLimit;
-    }
-    if (negative)
-        return static_cast<int>(-magnitude);
-    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
-}
-
 bool LastLineBlank(std::string_view content) {
     bool blank = true;
     for (std::size_t pos = 0; pos < content.size();) {
@@ -269,7 +245,7 @@ int SettingsStore::GetProfileInt(std::string_view section, std::string_view key,
     if (!loc.key_found)
         return def;
     const std::string value = ReadValue(loc.value, enc);
-    return value.empty() ? def : ParseInt(value);
+    return value.empty() ? def : ParseLeadingInt(value, kLineBlanks);
 }
 
 bool SettingsStore::WriteProfileInt(std::string_view section, std::string_view key, int value) {

@@ -1,50 +1,53 @@
-// Line splitting and joining. SplitLines is on the path of every file load, so
-// it finds line ends with memchr and builds each line in one piece.
+// Line splitting and joining. The cursor is on the path of every file load,
+// so it finds line ends with memchr and copies nothing.
 #include "text/lines.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tn3 {
-namespace {
 
-// The length of the line from `begin` to its LF at `lf`, less one CR right
-// before the LF.
-std::size_t LineLength(std::string_view content, std::size_t begin, std::size_t lf) {
-    std::size_t len = lf - begin;
-    if (len > 0 && content[lf - 1] == '\r')
-        --len;
-    return len;
+bool LineCursor::Next(std::string_view* line) {
+    const std::size_t size = content_.size();
+    if (pos_ >= size) {
+        return false;
+    }
+    const char* const data = content_.data();
+    const void* hit = std::memchr(data + pos_, '\n', size - pos_);
+    if (hit == nullptr) {  // a last line without LF still counts
+        *line = content_.substr(pos_);
+        pos_ = size;
+    } else {
+        const auto lf = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        std::size_t end = lf;
+        if (end > pos_ && data[end - 1] == '\r') {  // one CR before the LF is not part of it
+            --end;
+        }
+        *line = content_.substr(pos_, end - pos_);
+        pos_ = lf + 1;
+    }
+    ++count_;
+    return true;
 }
-
-}  // namespace
 
 std::vector<std::string> SplitLines(std::string_view content) {
     std::vector<std::string> lines;
-    if (content.empty())
+    if (content.empty()) {
         return lines;
-    const char* const data = content.data();
-    const std::size_t size = content.size();
-    lines.reserve(static_cast<std::size_t>(std::count(data, data + size, '\n')) + 1);
-    std::size_t begin = 0;
-    while (begin < size) {
-        const void* hit = std::memchr(data + begin, '\n', size - begin);
-        if (hit == nullptr) {  // a last line without LF still counts
-            lines.emplace_back(data + begin, size - begin);
-            break;
-        }
-        const auto end = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-        lines.emplace_back(data + begin, LineLength(content, begin, end));
-        begin = end + 1;
+    }
+    lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    LineCursor cursor(content);
+    std::string_view line;
+    while (cursor.Next(&line)) {
+        lines.emplace_back(line);
     }
     return lines;
 }
 
 std::string FirstLine(std::string_view content) {
-    const std::size_t end = content.find('\n');
-    if (end == std::string_view::npos)
-        return std::string(content);
-    return std::string(content.substr(0, LineLength(content, 0, end)));
+    std::string_view line;
+    LineCursor(content).Next(&line);
+    return std::string(line);
 }
 
 std::string JoinLinesCrlf(const std::vector<std::string>& lines) {

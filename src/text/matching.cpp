@@ -31,23 +31,35 @@ int FindPairIn(std::string_view cue, std::string_view answer, const List& cues,
     return found;
 }
 
+// FindExactIn with the elements read as SameForMatching reads them.
 template <class List>
-int SplitWordsWith(std::string_view text, StringList& words, const List& questions) {
-    const std::string lower = LowerCp1251(text);
+bool HoldsForMatching(const List& array, std::string_view text, bool foldYo) {
+    if (!foldYo)
+        return FindExactIn(text, array) != -1;
+    for (const auto& element : array) {
+        if (SameForMatching(element, text, true))
+            return true;
+    }
+    return false;
+}
+
+template <class List>
+int SplitWordsWith(std::string_view text, StringList& words, const List& questions, bool foldYo) {
+    const std::string lower = LowerForMatching(text, foldYo);
     std::vector<std::string_view> mine;
     CutWords(lower, mine);
     for (std::string_view w : mine)
         words.emplace_back(w);
     // The kind is decided on the words of this text only.
     return SentenceKind(lower, mine,
-                        [&](std::string_view w) { return FindExactIn(w, questions) != -1; });
+                        [&](std::string_view w) { return HoldsForMatching(questions, w, foldYo); });
 }
 
 template <class List>
 void SplitIgnoredBy(const StringList& words, StringList& mainWords, StringList& ignoredWords,
-                    const List& ignored) {
+                    const List& ignored, bool foldYo) {
     for (const auto& word : words) {
-        if (FindExactIn(word, ignored) != -1) {
+        if (HoldsForMatching(ignored, word, foldYo)) {
             ignoredWords.push_back(word);
         } else {
             mainWords.push_back(word);
@@ -56,6 +68,36 @@ void SplitIgnoredBy(const StringList& words, StringList& mainWords, StringList& 
 }
 
 }  // namespace
+
+std::string MatchForm(std::string_view text, bool foldYo) {
+    std::string out(text);
+    if (foldYo) {
+        for (char& c : out)
+            c = FoldYo(c, true);
+    }
+    return out;
+}
+
+bool SameForMatching(std::string_view a, std::string_view b, bool foldYo) {
+    if (!foldYo)
+        return a == b;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldYo(a[i], true) != FoldYo(b[i], true))
+            return false;
+    }
+    return true;
+}
+
+std::string LowerForMatching(std::string_view text, bool foldYo) {
+    std::string lower = LowerCp1251(text);
+    if (foldYo) {
+        for (char& c : lower)
+            c = FoldYo(c, true);
+    }
+    return lower;
+}
 
 int FindExact(std::string_view text, const StringList& array) {
     return FindExactIn(text, array);
@@ -97,6 +139,10 @@ int SplitSentences(std::string_view text, StringList& sentences) {
     return static_cast<int>(sentences.size());
 }
 
+bool EndsWithMark(std::string_view text) {
+    return !text.empty() && (text.back() == '.' || text.back() == '?' || text.back() == '!');
+}
+
 bool IsWordChar(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 0xE0 || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '\'' ||
@@ -118,11 +164,11 @@ void CutWords(std::string_view lower, std::vector<std::string_view>& words) {
     }
 }
 
-int SplitWords(std::string_view text, StringList& words, const StringList& questions) {
-    return SplitWordsWith(text, words, questions);
+int SplitWords(std::string_view text, StringList& words, const StringList& questions, bool foldYo) {
+    return SplitWordsWith(text, words, questions, foldYo);
 }
-int SplitWords(std::string_view text, StringList& words, const TextList& questions) {
-    return SplitWordsWith(text, words, questions);
+int SplitWords(std::string_view text, StringList& words, const TextList& questions, bool foldYo) {
+    return SplitWordsWith(text, words, questions, foldYo);
 }
 
 bool ContainsAll(const StringList& a, const StringList& b) {
@@ -139,12 +185,12 @@ int CountCommon(const StringList& a, const StringList& b) {
 }
 
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
-                  const StringList& ignored) {
-    SplitIgnoredBy(words, mainWords, ignoredWords, ignored);
+                  const StringList& ignored, bool foldYo) {
+    SplitIgnoredBy(words, mainWords, ignoredWords, ignored, foldYo);
 }
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
-                  const TextList& ignored) {
-    SplitIgnoredBy(words, mainWords, ignoredWords, ignored);
+                  const TextList& ignored, bool foldYo) {
+    SplitIgnoredBy(words, mainWords, ignoredWords, ignored, foldYo);
 }
 
 }  // namespace tn3

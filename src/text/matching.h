@@ -4,6 +4,11 @@
 // Comparisons are exact, byte for byte and case-sensitive. Only SplitWords
 // lower-cases (its own copy). None of the functions empties an output array
 // before adding to it. None can fail: empty input gives empty results.
+//
+// Matching may read ё as е (the setting [Search] FoldYo): the functions that
+// take a foldYo flag then compare 0xB8 (ё) as 0xE5 (е) and 0xA8 (Ё) as 0xC5
+// (Е), and the words they hand out are folded. Stored text is never changed;
+// only the copies made for comparison are.
 #pragma once
 
 #include <concepts>
@@ -16,6 +21,21 @@
 namespace tn3 {
 
 using StringList = std::vector<std::string>;
+
+// The byte a comparison reads: ё as е and Ё as Е when foldYo is set, every
+// other byte (and every byte when it is not) as it is.
+inline char FoldYo(char c, bool foldYo) {
+    if (!foldYo) {
+        return c;
+    }
+    return c == '\xB8' ? '\xE5' : c == '\xA8' ? '\xC5' : c;
+}
+// The text as whole-line comparisons read it (same length, same case).
+std::string MatchForm(std::string_view text, bool foldYo);
+// True when a and b read the same for matching.
+bool SameForMatching(std::string_view a, std::string_view b, bool foldYo);
+// Lower-cased as SplitWords does, then MatchForm: what words are cut from.
+std::string LowerForMatching(std::string_view text, bool foldYo);
 
 // Position of the first element equal to text, or -1 (always -1 for an empty list).
 int FindExact(std::string_view text, const StringList& array);
@@ -43,6 +63,9 @@ int FindPair(std::string_view cue, std::string_view answer, const List& cues, co
 // last mark is dropped. Returns the size of `sentences` after the call.
 int SplitSentences(std::string_view text, StringList& sentences);
 
+// True when the last character is a sentence mark: ".", "?" or "!".
+bool EndsWithMark(std::string_view text);
+
 // True for the bytes that make up words: 0xE0..0xFF, 'a'..'z', '0'..'9', '-',
 // '\'', 0xA8 and 0xB8. Upper-case Latin letters are not word bytes by
 // themselves; SplitWords lower-cases first.
@@ -51,9 +74,12 @@ bool IsWordChar(char c);
 // Appends the lower-cased words of text to `words` (only a separator closes a
 // word; a lone "-" or "'" is dropped) and returns the sentence kind: 1 no "?"
 // at the end, 2 question, 3 question with a word of `questions`; negated when
-// "не" is among the words.
-int SplitWords(std::string_view text, StringList& words, const StringList& questions);
-int SplitWords(std::string_view text, StringList& words, const TextList& questions);
+// "не" is among the words. With foldYo the words are folded and a question
+// word is found whatever ё or е it is written with.
+int SplitWords(std::string_view text, StringList& words, const StringList& questions,
+               bool foldYo = false);
+int SplitWords(std::string_view text, StringList& words, const TextList& questions,
+               bool foldYo = false);
 
 // The two steps of SplitWords on text already lower-cased: CutWords appends
 // views into `lower` of its words; SentenceKind gives the kind of those words,
@@ -87,11 +113,11 @@ bool ContainsAll(const StringList& a, const StringList& b);
 // How many elements of a, counted with repetition, occur in b.
 int CountCommon(const StringList& a, const StringList& b);
 
-// Appends each word, in order, to ignoredWords when it occurs in `ignored`,
-// otherwise to mainWords.
+// Appends each word, in order, to ignoredWords when it occurs in `ignored`
+// (compared by SameForMatching), otherwise to mainWords.
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
-                  const StringList& ignored);
+                  const StringList& ignored, bool foldYo = false);
 void SplitIgnored(const StringList& words, StringList& mainWords, StringList& ignoredWords,
-                  const TextList& ignored);
+                  const TextList& ignored, bool foldYo = false);
 
 }  // namespace tn3

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "cp_text.h"
 #include "engine/explain.h"
 #include "engine/strategies.h"
 #include "mind/mind.h"
@@ -17,10 +18,6 @@
 namespace tn3::testing {
 
 using StrategyFn = Match (*)(SearchContext&, const std::string&);
-
-inline std::string U(const char* utf8) {
-    return Utf8ToCp1251(utf8);
-}
 
 // A table row: the user's line and the answer expected ("" for none), UTF-8.
 struct LineCase {
@@ -46,13 +43,13 @@ struct Bot {
 
     // Runs one strategy on a UTF-8 line; the answer in UTF-8.
     std::string Ask(StrategyFn search, const char* line) {
-        return Cp1251ToUtf8(search(ctx, U(line)).answer);
+        return Cp1251ToUtf8(search(ctx, Utf8ToCp(line)).answer);
     }
 
-    void Said(const char* answer) { history.push_back(U(answer)); }
+    void Said(const char* answer) { history.push_back(Utf8ToCp(answer)); }
     void Teach(const char* cue, const char* answer) {
-        trainCues.push_back(U(cue));
-        trainAnswers.push_back(U(answer));
+        trainCues.push_back(Utf8ToCp(cue));
+        trainAnswers.push_back(Utf8ToCp(answer));
     }
 };
 

@@ -76,7 +76,7 @@ TEST_F(EngineCascade, SwitchesChooseTheStrategy) {
                 " |тво|",     "Черта.",     " {привет.}",     "Скобка.",  " <ESCAPE>",
                 "Уход.",      " <INITIAL>", "Здравствуй."};
         bot.Teach("Как мои дела?", "Учёба.");
-        const CascadeResult r = RunCascade(bot.ctx, settings, U("Привет. Как твои дела?"));
+        const CascadeResult r = RunCascade(bot.ctx, settings, Utf8ToCp("Привет. Как твои дела?"));
         EXPECT_EQ(Cp1251ToUtf8(r.reply), c.expected);
         EXPECT_EQ(r.strategy, c.strategy) << StrategyName(r.strategy);
         EXPECT_EQ(r.record, c.record);
@@ -86,7 +86,7 @@ TEST_F(EngineCascade, SwitchesChooseTheStrategy) {
 TEST_F(EngineCascade, EscapesThenInitialsThenNothing) {
     Bot bot{" <ESCAPE>", "Давай о другом.", " <ESCAPE>", "Не знаю.", " <INITIAL>", "Привет!"};
     SettingsStore settings(Ini());  // no file: every default
-    const std::string line = U("Абракадабра.");
+    const std::string line = Utf8ToCp("Абракадабра.");
     for (const char* expected : {"Давай о другом.", "Не знаю.", "Привет!", ""}) {
         const CascadeResult r = RunCascade(bot.ctx, settings, line);
         EXPECT_EQ(Cp1251ToUtf8(r.reply), expected);
@@ -99,7 +99,7 @@ TEST_F(EngineCascade, EscapesThenInitialsThenNothing) {
 TEST_F(EngineCascade, RefusedAnswerMovesOnToTheNextStrategy) {
     Bot bot{"Как дела?", "Хорошо.", " (дела?)", "Нормально."};
     SettingsStore settings(Ini());
-    const std::string line = U("Как дела?");
+    const std::string line = Utf8ToCp("Как дела?");
     CascadeResult r = RunCascade(bot.ctx, settings, line);
     EXPECT_EQ(r.strategy, Strategy::Entires);
     bot.history.push_back(r.reply);
@@ -111,18 +111,18 @@ TEST_F(EngineCascade, RefusedAnswerMovesOnToTheNextStrategy) {
 TEST(EngineTurnText, EndsWithMark) {
     EXPECT_TRUE(EndsWithMark("a."));
     EXPECT_TRUE(EndsWithMark("?"));
-    EXPECT_TRUE(EndsWithMark(U("Да!")));
+    EXPECT_TRUE(EndsWithMark(Utf8ToCp("Да!")));
     EXPECT_FALSE(EndsWithMark(""));
     EXPECT_FALSE(EndsWithMark("a. "));
-    EXPECT_FALSE(EndsWithMark(U("Привет")));
+    EXPECT_FALSE(EndsWithMark(Utf8ToCp("Привет")));
     EXPECT_FALSE(EndsWithMark("a,"));
 }
 
 TEST(EngineTurnText, FindSmileTakesTheFirstListItemInTheLine) {
     const std::vector<std::string> defaults{":)", ":-)", ";)", ";-)", ":(", ":-("};
-    EXPECT_EQ(FindSmile(U("Привет ;-)"), defaults), ";-)");
+    EXPECT_EQ(FindSmile(Utf8ToCp("Привет ;-)"), defaults), ";-)");
     EXPECT_EQ(FindSmile("a :( b :)", defaults), ":)");
-    EXPECT_EQ(FindSmile(U("Привет."), defaults), "");
+    EXPECT_EQ(FindSmile(Utf8ToCp("Привет."), defaults), "");
     EXPECT_EQ(FindSmile("a :)", {}), "");
     // An empty item occurs everywhere and ends the search without a smile.
     EXPECT_EQ(FindSmile("a :)", {"", ":)"}), "");
@@ -182,11 +182,11 @@ TEST(EngineStop, AStopFromAnotherThreadEndsTheCascadeOnAHugeLine) {
     for (int i = 0; i < 20000; ++i)
         content += " (слово" + std::to_string(i) + " другое)\r\nОтвет.\r\n";
     Bot bot({});
-    LoadMindFromContent(bot.mind, U(content.c_str()), false);
+    LoadMindFromContent(bot.mind, Utf8ToCp(content.c_str()), false);
     std::string line;
     for (int i = 0; i < 5000; ++i)
         line += "Длинная строка номер " + std::to_string(i) + ". ";
-    const std::string cp = U(line.c_str());
+    const std::string cp = Utf8ToCp(line.c_str());
     const SettingsStore settings("/nonexistent/tn3.ini");  // every switch at its default
 
     // The stop is set by another thread; whenever it lands, the cascade

@@ -5,7 +5,8 @@
 // then runs many turns: a random line through both cascades with the same
 // history, taught pairs and settings, then some learning (pairs of every
 // kind, index entries with any pair number, question and ignored words, Stir,
-// ClearMind and reload, an update merged in). Every Match must agree.
+// ClearMind and reload, an update merged in). Every Match must agree, with ё
+// read as е ([Search] FoldYo=1) and as a letter of its own (FoldYo=0).
 //
 // TN3_DIFF_SEED and TN3_DIFF_CASCADES (environment) replay a seed or run more.
 #include <gtest/gtest.h>
@@ -93,18 +94,20 @@ class RandomMind {
 
     std::string Word() {
         // Words of both cases, "не", question and ignored candidates, numbers
-        // that name pairs (and some that do not), hyphens and apostrophes.
+        // that name pairs (and some that do not), hyphens and apostrophes,
+        // words written with ё and with е.
         static const char* const kWords[] = {
-            "кот",  "Кот", "дом", "ДОМ", "не", "Не", "что", "как", "где", "а",  "ты", "мы",
-            "0",    "1",   "2",   "3",   "01", "-1", "7-",  "ёж",  "Ёж",  "x'", "ab", "Ab",
-            "кото", "до",  "м",   "-",   "'",  "да", "он",  "она", "мир", "1а"};
-        return U(Pick(kWords));
+            "кот", "Кот", "дом",  "ДОМ", "не",  "Не",  "что", "как", "где", "а",   "ты",
+            "мы",  "0",   "1",    "2",   "3",   "01",  "-1",  "7-",  "ёж",  "Ёж",  "x'",
+            "ab",  "Ab",  "кото", "до",  "м",   "-",   "'",   "да",  "он",  "она", "мир",
+            "1а",  "еж",  "ЕЖ",   "ещё", "еще", "ЕЩЁ", "всё", "все", "ёлка"};
+        return Utf8ToCp(Pick(kWords));
     }
 
     // The words the ignored lists and the one-word brace cues are made of.
     std::string Common() {
-        static const char* const kCommon[] = {"а", "ты", "мы", "не", "кот", "что"};
-        return U(Pick(kCommon));
+        static const char* const kCommon[] = {"а", "ты", "мы", "не", "кот", "что", "ещё", "еще"};
+        return Utf8ToCp(Pick(kCommon));
     }
 
     std::string Words(std::size_t max) {
@@ -141,15 +144,16 @@ class RandomMind {
     std::string Answer() {
         static const char* const kAnswers[] = {"Да.", "Нет.", "Может быть.", "Ага.", "Ну?",
                                                "Ой!", "Так.", "Хм.",         "Да.",  "Угу."};
-        return U(Pick(kAnswers));
+        return Utf8ToCp(Pick(kAnswers));
     }
 
     std::string Stems() {
-        static const char* const kStems[] = {"ко", "до", "т", "ом", "ёж", "1", "кот", "а", "мы"};
+        static const char* const kStems[] = {"ко",  "до", "т",  "ом", "ёж", "1",
+                                             "кот", "а",  "мы", "еж", "щё"};
         std::string s;
         const std::size_t n = OneIn(10) ? 0 : 1 + Below(3);
         for (std::size_t i = 0; i < n; ++i) {
-            s += OneIn(20) ? "" : U(Pick(kStems));
+            s += OneIn(20) ? "" : Utf8ToCp(Pick(kStems));
             s += "|";
         }
         return s;
@@ -207,9 +211,35 @@ class RandomMind {
             if (OneIn(3)) {
                 line = Sentence() + " " + line;
             }
+            if (OneIn(3)) {
+                line = SwapYo(line);
+            }
             return line + (OneIn(2) ? "." : "");
         }
         return Sentences(3);
+    }
+
+    // The text with every е written ё and every ё written е (both cases).
+    static std::string SwapYo(std::string text) {
+        for (char& c : text) {
+            switch (static_cast<unsigned char>(c)) {
+                case 0xE5:
+                    c = '\xB8';
+                    break;
+                case 0xB8:
+                    c = '\xE5';
+                    break;
+                case 0xC5:
+                    c = '\xA8';
+                    break;
+                case 0xA8:
+                    c = '\xC5';
+                    break;
+                default:
+                    break;
+            }
+        }
+        return text;
     }
 
     // Changes the mind as the session may between two turns.
@@ -270,6 +300,7 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     SettingsStore settings(ini, env);
 
     std::map<std::string, int> byStrategy;
+    std::map<bool, long> byFolding;  // turns with FoldYo on and off
     long done = 0;
     for (int round = 0; done < cascades; ++round) {
         Mind mind;
@@ -288,6 +319,8 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
                 for (const char* key : kKeys) {
                     content += std::string(key) + "=" + (gen.OneIn(4) ? "0" : "1") + "\n";
                 }
+                // ё read as е, or as a letter of its own: both halves of the run.
+                content += std::string("FoldYo=") + (gen.OneIn(2) ? "0" : "1") + "\n";
                 content += std::string("[Training]\nOn=") + (gen.OneIn(4) ? "0" : "1") +
                            "\nUseNow=" + (gen.OneIn(4) ? "2" : "1") + "\n";
                 env.files[ini] = content;
@@ -314,8 +347,10 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
                 << wordsMin << ", line \"" << Cp1251ToUtf8(line) << "\"\nmind file:\n"
                 << Cp1251ToUtf8(file);
             ASSERT_EQ(history, refHistory);
+            ASSERT_EQ(ctx.foldYo, refCtx.foldYo);
 
             ++byStrategy[StrategyName(got.strategy)];
+            ++byFolding[ctx.foldYo];
             if (!got.reply.empty()) {
                 history.push_back(got.reply);  // as the reply is output
             }
@@ -330,6 +365,8 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     for (const StrategyInfo& row : Strategies()) {
         EXPECT_GT(byStrategy[row.name], cascades / 1000) << row.name;
     }
+    EXPECT_GT(byFolding[true], cascades / 4);
+    EXPECT_GT(byFolding[false], cascades / 4);
     for (const auto& [name, n] : byStrategy) {
         std::printf("%s: %d\n", name.c_str(), n);
     }
@@ -338,7 +375,7 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
 // A set stop flag ends the cascade before any row, and each search returns nothing.
 TEST(EngineDifferential, StopFlagInterruptsTheCascade) {
     Mind mind;
-    LoadMindFromContent(mind, U("Привет.\r\nЗдравствуй!\r\n <ESCAPE>\r\nА?\r\n"), true);
+    LoadMindFromContent(mind, Utf8ToCp("Привет.\r\nЗдравствуй!\r\n <ESCAPE>\r\nА?\r\n"), true);
     MemoryEnv env;
     SettingsStore settings("tn3.ini", env);
     StringList history;
@@ -347,21 +384,21 @@ TEST(EngineDifferential, StopFlagInterruptsTheCascade) {
     SearchContext ctx{mind, history, none, none, 2};
     ctx.stop = &stop;
 
-    const CascadeResult answered = RunCascade(ctx, settings, U("Привет."));
-    EXPECT_EQ(answered.reply, U("Здравствуй!"));
+    const CascadeResult answered = RunCascade(ctx, settings, Utf8ToCp("Привет."));
+    EXPECT_EQ(answered.reply, Utf8ToCp("Здравствуй!"));
     EXPECT_FALSE(answered.interrupted);
 
     stop = true;
     for (auto run : {&RunCascade, &reference::RunCascade}) {
-        const CascadeResult r = run(ctx, settings, U("Привет."));
+        const CascadeResult r = run(ctx, settings, Utf8ToCp("Привет."));
         EXPECT_TRUE(r.interrupted);
         EXPECT_EQ(r.reply, "");
         EXPECT_EQ(r.strategy, Strategy::None);
     }
     for (const StrategyInfo& row : Strategies()) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.search(ctx, U("Привет.")).answer, "");
-        EXPECT_EQ(row.reference(ctx, U("Привет.")).answer, "");
+        EXPECT_EQ(row.search(ctx, Utf8ToCp("Привет.")).answer, "");
+        EXPECT_EQ(row.reference(ctx, Utf8ToCp("Привет.")).answer, "");
     }
     EXPECT_TRUE(history.empty());
 }

@@ -85,7 +85,25 @@ class EngineRetries : public ::testing::Test {
     // One turn of the cascade on a UTF-8 line (the closing mark already there).
     CascadeResult Ask(const char* line) {
         const SettingsStore settings(dir_ / "tn3.ini");
-        return RunCascade(bot_.ctx, settings, U(line));
+        return RunCascade(bot_.ctx, settings, Utf8ToCp(line));
+    }
+
+    // A turn in a fresh dialog: the answer, the strategy and the retry expected.
+    struct TurnCase {
+        const char* line;
+        const char* answer;
+        Strategy strategy;
+        Retry retry;
+    };
+    void ExpectTurns(Bot& bot, std::initializer_list<TurnCase> cases) const {
+        const SettingsStore settings(dir_ / "tn3.ini");
+        for (const TurnCase& c : cases) {
+            bot.history.clear();
+            const CascadeResult r = RunCascade(bot.ctx, settings, Utf8ToCp(c.line));
+            EXPECT_EQ(Cp1251ToUtf8(r.reply), c.answer) << c.line;
+            EXPECT_EQ(r.strategy, c.strategy) << c.line;
+            EXPECT_EQ(r.retry, c.retry) << c.line;
+        }
     }
 
     std::filesystem::path dir_;
@@ -205,14 +223,49 @@ TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
     EXPECT_EQ(r.strategy, Strategy::Trained);
     EXPECT_EQ(r.retry, Retry::WordForms);
     // As SearchTrained does, the answer enters the history twice.
-    EXPECT_EQ(FindExact(U("Рок."), bot_.history), 0);
+    EXPECT_EQ(FindExact(Utf8ToCp("Рок."), bot_.history), 0);
     EXPECT_EQ(bot_.history.size(), 2u);
     // A changed taught cue is cut again.
-    bot_.trainCues[0] = U("Какие фильмы ты смотришь?");
+    bot_.trainCues[0] = Utf8ToCp("Какие фильмы ты смотришь?");
     bot_.history.clear();
     EXPECT_EQ(Cp1251ToUtf8(Ask("Какой фильм ты смотрел?").reply), "Рок.");
     bot_.history.clear();
     EXPECT_NE(Cp1251ToUtf8(Ask("Какой музыкой ты увлекаешься?").reply), "Рок.");
+}
+
+TEST_F(EngineRetries, TaughtRewordingsComeBeforeTheWeakerStrategies) {
+    // Without a taught pair the round cue answers as before.
+    EXPECT_EQ(Ask("Какая погода?").strategy, Strategy::KeyWords);
+    bot_.history.clear();
+    bot_.Teach("Какая погода завтра?", "Обещали солнце.");
+    bot_.Teach("Я скучаю.", "Давай сыграем в слова?");
+    ExpectTurns(
+        bot_,
+        {
+            // Two main words shared by their stems: before the round cue "погода?".
+            {"Что с погодой на завтра?", "Обещали солнце.", Strategy::Trained, Retry::WordForms},
+            // Every main word of a short taught line, in another form.
+            {"Скучала сегодня.", "Давай сыграем в слова?", Strategy::Trained, Retry::WordForms},
+            // One shared word is not enough for a longer taught line.
+            {"Погода?", "Дождь.", Strategy::KeyWords, Retry::None},
+            // The kind must match: a statement does not find a taught question.
+            {"Погода завтра хорошая.", "Давай о другом.", Strategy::Escapes, Retry::None},
+            // Lines that match as typed keep their answers.
+            {"Привет.", "Здравствуй!", Strategy::Entires, Retry::None},
+            {"Как погода завтра?", "Обещали солнце.", Strategy::Trained, Retry::None},
+        });
+    // The explanation says where in the cascade the taught pair was looked for.
+    bot_.history.clear();
+    const CascadeResult r = Ask("Что с погодой на завтра?");
+    const std::string text = ExplainedAt(bot_.mind, Utf8ToCp("Что с погодой на завтра?"), r);
+    EXPECT_NE(text.find("no strategy up to the taught pairs answered the line as typed; retry: "
+                        "word forms"),
+              std::string::npos)
+        << text;
+    // With Morphology at 0 the taught pairs match only as typed.
+    WriteIni("[Search]\nMorphology=0\n");
+    bot_.history.clear();
+    EXPECT_EQ(Ask("Что с погодой на завтра?").strategy, Strategy::Escapes);
 }
 
 TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
@@ -220,8 +273,9 @@ TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
     SKIP_WITHOUT(Retry::Spelling);
     // Built at the first retry, then extended by an append.
     EXPECT_EQ(Ask("Что с погодой?").retry, Retry::WordForms);
-    bot_.mind.AppendPair(PairKind::Plain, U("Ты любишь кошек?"), U("Обожаю."));
-    bot_.mind.AddIndexEntries(U("Ты любишь кошек?"), static_cast<int>(bot_.mind.cues().size()) - 1);
+    bot_.mind.AppendPair(PairKind::Plain, Utf8ToCp("Ты любишь кошек?"), Utf8ToCp("Обожаю."));
+    bot_.mind.AddIndexEntries(Utf8ToCp("Ты любишь кошек?"),
+                              static_cast<int>(bot_.mind.cues().size()) - 1);
     EXPECT_EQ(Cp1251ToUtf8(Ask("Вы любите кошек?").reply), "Обожаю.");
     // The spelling retry's word list grows too.
     bot_.history.clear();
@@ -269,7 +323,7 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
             continue;
         }
         bot_.history.clear();
-        const std::string line = U(c.line);
+        const std::string line = Utf8ToCp(c.line);
         const CascadeResult r = Ask(c.line);
         const std::string text = ExplainedAt(bot_.mind, line, r);
         for (const char* s : c.snippets) {
@@ -278,6 +332,81 @@ TEST_F(EngineRetries, ExplanationNamesTheRetryAndTheChangedLine) {
     }
     if (!leftOut.empty())
         GTEST_SKIP() << "left out: " << leftOut;
+}
+
+// Records written with ё and with е, for every strategy that compares words
+// or lines.
+Bot YoBot() {
+    return Bot{
+        " <IGNORED>",      "ещё",          " <QUESTION>", "почём",       " <ESCAPE>",
+        "Давай о другом.", "Всё?",         "Всё.",        "Где живешь?", "В Москве.",
+        " [Все хорошо.]",  "Рад за тебя.", " (ёлка?)",    "Зелёная.",    " (почем?)",
+        "Недорого.",       " |ёжик|",      "Колючий.",    " {ещё!}",     "Ещё как!",
+    };
+}
+
+TEST_F(EngineRetries, YoAndYeAreOneLetterForMatching) {
+    const struct {
+        const char* line;
+        const char* answer;  // the record's own text, ё and all
+        Strategy strategy;
+        bool asWritten;  // the line writes ё and е as the record does
+    } cases[] = {
+        {"Всё?", "Всё.", Strategy::Entires, true},
+        {"Все?", "Всё.", Strategy::Entires, false},
+        {"ВСЕ?", "", Strategy::Escapes, false},  // whole lines keep their case
+        {"Ну. Всё хорошо.", "Рад за тебя.", Strategy::Sentences, false},
+        {"А где живёшь?", "В Москве.", Strategy::MainWords, false},
+        {"А где живут?", "", Strategy::Escapes, true},
+        {"Какая елка?", "Зелёная.", Strategy::KeyWords, false},
+        {"Какая ёлка?", "Зелёная.", Strategy::KeyWords, true},
+        {"Почём?", "Недорого.", Strategy::KeyWords, false},  // a question word with ё
+        {"Ежики.", "Колючий.", Strategy::Stems, false},
+        {"Еще!", "Ещё как!", Strategy::SpecWords, false},  // an ignored word with ё
+        {"ЕЩЁ!", "Ещё как!", Strategy::SpecWords, true},
+    };
+    const std::string on = "[Search]\nSentences=1\nStems=1\n";
+    // Everything new at 0: only lines written as the records are answered.
+    const std::string off = on + "FoldYo=0\nFixLayout=0\nMorphology=0\nSpelling=0\n";
+    Bot yo = YoBot();
+    yo.ctx.retries = &state_;
+    // The same Mind's indexes follow the setting back and forth.
+    for (const std::string* ini : {&on, &off, &on}) {
+        WriteIni(*ini);
+        const SettingsStore settings(dir_ / "tn3.ini");
+        for (const auto& c : cases) {
+            yo.history.clear();
+            const bool folding = ini == &on;
+            const CascadeResult r = RunCascade(yo.ctx, settings, Utf8ToCp(c.line));
+            const bool answered = *c.answer != '\0' && (folding || c.asWritten);
+            EXPECT_EQ(Cp1251ToUtf8(r.reply), answered ? c.answer : "Давай о другом.")
+                << c.line << (folding ? "" : " with FoldYo=0");
+            EXPECT_EQ(r.strategy, answered ? c.strategy : Strategy::Escapes) << c.line;
+            EXPECT_EQ(r.retry, Retry::None) << c.line;
+        }
+    }
+}
+
+TEST_F(EngineRetries, TaughtPairsAndRetriesReadYoAsYe) {
+    Bot yo = YoBot();
+    yo.ctx.retries = &state_;
+    yo.Teach("Ты живёшь один?", "С котом.");
+    ExpectTurns(yo, {
+                        // Two shared main words only when живёшь and живешь are one word.
+                        {"Живешь один?", "С котом.", Strategy::Trained, Retry::None},
+                        // Latin layout: "Dct?" is "Все?".
+                        {"Dct?", "Всё.", Strategy::Entires, Retry::Layout},
+                        {"Vsyo?", "Всё.", Strategy::Entires, Retry::Translit},
+                        // A typo in a word whose record writes ё.
+                        {"Какая еока?", "Зелёная.", Strategy::KeyWords, Retry::Spelling},
+                    });
+    // With FoldYo=0 the taught pair needs the line as it was taught.
+    WriteIni("[Search]\nFoldYo=0\nMorphology=0\nSpelling=0\n");
+    yo.history.clear();
+    const SettingsStore settings(dir_ / "tn3.ini");
+    EXPECT_EQ(RunCascade(yo.ctx, settings, Utf8ToCp("Живешь один?")).strategy, Strategy::Escapes);
+    yo.history.clear();
+    EXPECT_EQ(RunCascade(yo.ctx, settings, Utf8ToCp("Живёшь один?")).strategy, Strategy::Trained);
 }
 
 TEST(EngineRetryReadings, LayoutAndTranslitTables) {
@@ -300,12 +429,12 @@ TEST(EngineRetryReadings, LayoutAndTranslitTables) {
     };
     for (const auto& c : cases) {
         if (c.layout) {
-            EXPECT_EQ(Cp1251ToUtf8(LayoutReading(U(c.in))), c.layout) << c.in;
+            EXPECT_EQ(Cp1251ToUtf8(LayoutReading(Utf8ToCp(c.in))), c.layout) << c.in;
         }
-        EXPECT_EQ(Cp1251ToUtf8(TranslitToCyrillic(U(c.in))), c.translit) << c.in;
+        EXPECT_EQ(Cp1251ToUtf8(TranslitToCyrillic(Utf8ToCp(c.in))), c.translit) << c.in;
     }
     EXPECT_TRUE(IsLatinLine("Ok."));
-    EXPECT_FALSE(IsLatinLine(U("Ok, привет.")));
+    EXPECT_FALSE(IsLatinLine(Utf8ToCp("Ok, привет.")));
     EXPECT_FALSE(IsLatinLine("123 ?!"));
 }
 
@@ -315,16 +444,16 @@ TEST(EngineRetryWords, Stems) {
     const std::pair<const char*, const char*> same[] = {
         {"собаку", "собакой"}, {"работа", "работе"}, {"ещё", "еще"}, {"живёшь", "живешь"}};
     for (const auto& [a, b] : same) {
-        EXPECT_EQ(stemmer.Stem(U(a)), stemmer.Stem(U(b))) << a << " " << b;
+        EXPECT_EQ(stemmer.Stem(Utf8ToCp(a)), stemmer.Stem(Utf8ToCp(b))) << a << " " << b;
     }
-    EXPECT_NE(stemmer.Stem(U("кот")), stemmer.Stem(U("кит")));
+    EXPECT_NE(stemmer.Stem(Utf8ToCp("кот")), stemmer.Stem(Utf8ToCp("кит")));
     EXPECT_EQ(stemmer.Stem(""), "");
 }
 
 TEST(EngineRetryWords, NearWords) {
     NearWords words;
     for (const char* w : {"привет", "пока", "работаешь", "собака", "кошка", "кошку", "кошку"}) {
-        words.Add(U(w));
+        words.Add(Utf8ToCp(w));
     }
     const std::pair<const char*, const char*> nearest[] = {
         {"превет", "привет"},
@@ -338,10 +467,10 @@ TEST(EngineRetryWords, NearWords) {
         {"", ""},
     };
     for (const auto& [typo, held] : nearest) {
-        EXPECT_EQ(Cp1251ToUtf8(words.Nearest(U(typo))), held) << typo;
+        EXPECT_EQ(Cp1251ToUtf8(words.Nearest(Utf8ToCp(typo))), held) << typo;
     }
-    EXPECT_TRUE(words.Holds(U("пока")));
-    EXPECT_FALSE(words.Holds(U("пок")));
+    EXPECT_TRUE(words.Holds(Utf8ToCp("пока")));
+    EXPECT_FALSE(words.Holds(Utf8ToCp("пок")));
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ TEST(EngineEntires, WholeLineByteForByte) {
 
 TEST(EngineEntires, RefusalWalksAlternativesInOrder) {
     Bot bot{"Как дела?", "Хорошо.", "Как дела?", "Нормально."};
-    const std::string line = U("Как дела?");
+    const std::string line = Utf8ToCp("Как дела?");
 
     Match first = SearchEntires(bot.ctx, line);
-    EXPECT_EQ(first.answer, U("Хорошо."));
+    EXPECT_EQ(first.answer, Utf8ToCp("Хорошо."));
     EXPECT_EQ(first.record, 0);
     bot.history.push_back(first.answer);
 
     Match second = SearchEntires(bot.ctx, line);
-    EXPECT_EQ(second.answer, U("Нормально."));
+    EXPECT_EQ(second.answer, Utf8ToCp("Нормально."));
     EXPECT_EQ(second.record, 1);
     bot.history.push_back(second.answer);
 
@@ -49,11 +49,11 @@ TEST(EngineEntires, RefusalWalksAlternativesInOrder) {
 
     // A fallback empties the history: the first alternative comes again.
     bot.history.clear();
-    EXPECT_EQ(SearchEntires(bot.ctx, line).answer, U("Хорошо."));
+    EXPECT_EQ(SearchEntires(bot.ctx, line).answer, Utf8ToCp("Хорошо."));
 
     // An answer shown with a smile echoed after it is not the same string.
     bot.Said("Хорошо. :)");
-    EXPECT_EQ(SearchEntires(bot.ctx, line).answer, U("Хорошо."));
+    EXPECT_EQ(SearchEntires(bot.ctx, line).answer, Utf8ToCp("Хорошо."));
 }
 
 TEST(EngineSentences, SquareCuesAgainstSentencesLastFirst) {
@@ -71,7 +71,7 @@ TEST(EngineSentences, SquareCuesAgainstSentencesLastFirst) {
 
     bot.Said("Отлично.");
     EXPECT_EQ(bot.Ask(SearchSentences, "Ну. Как дела?"), "И?");
-    Match m = SearchSentences(bot.ctx, U("Ну. Как дела?"));
+    Match m = SearchSentences(bot.ctx, Utf8ToCp("Ну. Как дела?"));
     EXPECT_EQ(m.record, 0);
 }
 
@@ -95,13 +95,13 @@ TEST(EngineMainWords, SharedMainWordsOfTheSameKind) {
 
 TEST(EngineMainWords, RecordIsPairNumberAndLastSentenceFirst) {
     Bot bot{"Привет, мой друг.", "Привет!", "Какая сегодня погода?", "Солнечно."};
-    Match m = SearchMainWords(bot.ctx, U("Мой друг пришёл. Какая погода?"));
-    EXPECT_EQ(m.answer, U("Солнечно."));
+    Match m = SearchMainWords(bot.ctx, Utf8ToCp("Мой друг пришёл. Какая погода?"));
+    EXPECT_EQ(m.answer, Utf8ToCp("Солнечно."));
     EXPECT_EQ(m.record, 1);
 
     bot.Said("Солнечно.");
-    m = SearchMainWords(bot.ctx, U("Мой друг пришёл. Какая погода?"));
-    EXPECT_EQ(m.answer, U("Привет!"));
+    m = SearchMainWords(bot.ctx, Utf8ToCp("Мой друг пришёл. Какая погода?"));
+    EXPECT_EQ(m.answer, Utf8ToCp("Привет!"));
     EXPECT_EQ(m.record, 0);
 }
 
@@ -116,12 +116,12 @@ TEST(EngineMainWords, WordsMinIsTheThreshold) {
 
 TEST(EngineMainWords, IndexEntryNamingNoPairIsSkipped) {
     Bot bot{};
-    bot.mind.AddIndexEntries(U("Как дела?"), 7);   // no pair 7
-    bot.mind.AddIndexEntries(U("Как дела?"), -1);  // "-1" reads as a negative number
-    bot.mind.AddIndexEntries(U("Как дела?"), INT_MAX);
-    bot.mind.AppendPair(PairKind::Plain, U("Как дела?"), U("Хорошо."));
+    bot.mind.AddIndexEntries(Utf8ToCp("Как дела?"), 7);   // no pair 7
+    bot.mind.AddIndexEntries(Utf8ToCp("Как дела?"), -1);  // "-1" reads as a negative number
+    bot.mind.AddIndexEntries(Utf8ToCp("Как дела?"), INT_MAX);
+    bot.mind.AppendPair(PairKind::Plain, Utf8ToCp("Как дела?"), Utf8ToCp("Хорошо."));
     EXPECT_EQ(bot.Ask(SearchMainWords, "Как дела?"), "");
-    bot.mind.AddIndexEntries(U("Как дела?"), 0);
+    bot.mind.AddIndexEntries(Utf8ToCp("Как дела?"), 0);
     EXPECT_EQ(bot.Ask(SearchMainWords, "Как дела?"), "Хорошо.");
 }
 
@@ -135,8 +135,8 @@ TEST(EngineTrained, TaughtPairsAnswerAndEnterTheHistoryTwice) {
                   });
     EXPECT_TRUE(bot.history.empty());
 
-    Match m = SearchTrained(bot.ctx, U("Как твои дела?"));
-    EXPECT_EQ(m.answer, U("Хорошо, спасибо."));
+    Match m = SearchTrained(bot.ctx, Utf8ToCp("Как твои дела?"));
+    EXPECT_EQ(m.answer, Utf8ToCp("Хорошо, спасибо."));
     EXPECT_EQ(m.record, 0);
     EXPECT_EQ(bot.history, (StringList{m.answer, m.answer}));
 
@@ -149,8 +149,8 @@ TEST(EngineTrained, CueWithLeadingBlankNeverAnswersAndCueSentencesCount) {
     Bot bot{};
     bot.Teach(" Как дела?", "Никогда.");
     bot.Teach("Привет, мой друг. Как дела?", "Рад тебя видеть.");
-    Match m = SearchTrained(bot.ctx, U("Как дела?"));
-    EXPECT_EQ(m.answer, U("Рад тебя видеть."));
+    Match m = SearchTrained(bot.ctx, Utf8ToCp("Как дела?"));
+    EXPECT_EQ(m.answer, Utf8ToCp("Рад тебя видеть."));
     EXPECT_EQ(m.record, 1);
 
     bot.history.clear();
@@ -241,8 +241,8 @@ TEST(EngineSpecWords, SpecialWordsTriedInSentenceOrder) {
     // "я" comes before "ты" in the sentence, so a cue holding "я" wins even
     // though the cue holding "ты" stands first in the array.
     Bot bot{" <IGNORED>", "ты", " <IGNORED>", "я", " {а ты?}", "А что я?", " {и я?}", "И ты тоже."};
-    Match m = SearchSpecWords(bot.ctx, U("Я знаю, а ты?"));
-    EXPECT_EQ(m.answer, U("И ты тоже."));
+    Match m = SearchSpecWords(bot.ctx, Utf8ToCp("Я знаю, а ты?"));
+    EXPECT_EQ(m.answer, Utf8ToCp("И ты тоже."));
     EXPECT_EQ(m.record, 1);
 
     bot.Said("И ты тоже.");
@@ -257,8 +257,8 @@ TEST(EngineEscapesInitials, FirstLineNotYetSaid) {
     Bot bot{" <ESCAPE>", "Давай о другом.", " <ESCAPE>", "Не знаю.", " <INITIAL>", "Привет!"};
     EXPECT_EQ(bot.Ask(SearchEscapes, "Что-то."), "Давай о другом.");
     bot.Said("Давай о другом.");
-    Match m = SearchEscapes(bot.ctx, U("Что-то."));
-    EXPECT_EQ(m.answer, U("Не знаю."));
+    Match m = SearchEscapes(bot.ctx, Utf8ToCp("Что-то."));
+    EXPECT_EQ(m.answer, Utf8ToCp("Не знаю."));
     EXPECT_EQ(m.record, 1);
     bot.Said("Не знаю.");
     EXPECT_EQ(bot.Ask(SearchEscapes, "Что-то."), "");
@@ -267,7 +267,7 @@ TEST(EngineEscapesInitials, FirstLineNotYetSaid) {
     EXPECT_EQ(bot.Ask(SearchInitials, "Что-то."), "");
 
     // Shown with a smile echoed after it, a line is in the history as another string.
-    bot.history = {U("Давай о другом. :)")};
+    bot.history = {Utf8ToCp("Давай о другом. :)")};
     EXPECT_EQ(bot.Ask(SearchEscapes, "Что-то."), "Давай о другом.");
 
     Bot empty{};
@@ -290,12 +290,12 @@ TEST(EngineHelpers, PairNumberOfReadsLikeAtoi) {
 }
 
 TEST(EngineHelpers, CountStemsOnLowerCasedText) {
-    EXPECT_EQ(CountStems({U("погод")}, U("Непогода!")), 1);
-    EXPECT_EQ(CountStems({U("погод")}, U("ПОГОДА")), 1);
-    EXPECT_EQ(CountStems({U("кот"), U("пёс")}, U("Который ПЁС?")), 2);
-    EXPECT_EQ(CountStems({U("кот"), U("кот")}, U("кот")), 2);
-    EXPECT_EQ(CountStems({U("Кот")}, U("Кот")), 0);  // stems are compared as stored
-    EXPECT_EQ(CountStems({}, U("что угодно")), 0);
+    EXPECT_EQ(CountStems({Utf8ToCp("погод")}, Utf8ToCp("Непогода!")), 1);
+    EXPECT_EQ(CountStems({Utf8ToCp("погод")}, Utf8ToCp("ПОГОДА")), 1);
+    EXPECT_EQ(CountStems({Utf8ToCp("кот"), Utf8ToCp("пёс")}, Utf8ToCp("Который ПЁС?")), 2);
+    EXPECT_EQ(CountStems({Utf8ToCp("кот"), Utf8ToCp("кот")}, Utf8ToCp("кот")), 2);
+    EXPECT_EQ(CountStems({Utf8ToCp("Кот")}, Utf8ToCp("Кот")), 0);  // stems are compared as stored
+    EXPECT_EQ(CountStems({}, Utf8ToCp("что угодно")), 0);
 }
 
 // Lines no user should type still get an answer or nothing, never a crash.
@@ -307,7 +307,7 @@ TEST(EngineStrategies, HostileLinesDoNotCrash) {
 
     std::string longWords;
     while (longWords.size() < 100000) {
-        longWords += U("а как дела у тебя сегодня ");
+        longWords += Utf8ToCp("а как дела у тебя сегодня ");
         if (longWords.size() % 7 == 0) {
             longWords += "?! ";
         }
@@ -320,7 +320,7 @@ TEST(EngineStrategies, HostileLinesDoNotCrash) {
         }
     }
     std::string controls("\x01\x02\t\r\n\x1b\x7f", 7);
-    controls += std::string(1, '\0') + U("как дела") + std::string(1, '\0') + "?";
+    controls += std::string(1, '\0') + Utf8ToCp("как дела") + std::string(1, '\0') + "?";
     const std::string oneLongWord = std::string(100000, static_cast<char>(0xE0)) + ".";
     const std::string manyMarks(100000, '?');
 
@@ -334,9 +334,9 @@ TEST(EngineStrategies, HostileLinesDoNotCrash) {
         }
     }
     bot.history.clear();
-    EXPECT_EQ(SearchKeyWords(bot.ctx, longWords).answer, U("Круг."));
+    EXPECT_EQ(SearchKeyWords(bot.ctx, longWords).answer, Utf8ToCp("Круг."));
     EXPECT_EQ(SearchStems(bot.ctx, allBytes).answer, "");
-    EXPECT_EQ(SearchMainWords(bot.ctx, controls).answer, U("Хорошо."));
+    EXPECT_EQ(SearchMainWords(bot.ctx, controls).answer, Utf8ToCp("Хорошо."));
 }
 
 }  // namespace

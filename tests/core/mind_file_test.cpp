@@ -174,6 +174,29 @@ TEST(MindLoad, DuplicateCheckOnKeepsFirstCopyOffKeepsAll) {
     EXPECT_EQ(off.FindPair(PairKind::Plain, "q.", "a"), 2);
 }
 
+// The loader reads records ahead of the one it adds; duplicates close
+// together (inside that window) and far apart must still be refused exactly
+// as adding the records one by one refuses them, and order must hold.
+TEST(MindLoad, DuplicateCheckOverManyRecordsKeepsFirstCopiesInOrder) {
+    const std::vector<std::string> firsts = {"a.",         "b.",         " (c)",  " |d|",
+                                             " <INITIAL>", " <THOUGHT>", " [e.]", " {f}"};
+    std::mt19937 rng(11);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 600; ++i) {
+        lines.push_back(firsts[rng() % firsts.size()]);
+        lines.push_back("x" + std::to_string(rng() % 7));
+    }
+    const std::string content = Crlf(lines);
+    Mind expected;
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        LoadMindFromContent(expected, Crlf({lines[i], lines[i + 1]}), true);
+    }
+    const Mind loaded = Loaded(content, true);
+    EXPECT_EQ(SerializeMind(loaded), SerializeMind(expected));
+    EXPECT_EQ(loaded.sentenceIndex(), expected.sentenceIndex());
+    EXPECT_LT(loaded.RecordCount(), 600u);  // the pool is small: many were refused
+}
+
 TEST(MindLoad, MergeChecksAgainstWhatIsAlreadyLoaded) {
     ScratchDir dir;
     const std::string file = Crlf({"a.", "b", " <INITIAL>", "hi", " [s]", "t"});

@@ -161,13 +161,13 @@ TEST_F(AppPathsTest, SessionUsesTheInstalledFolders) {
         ChatSession session(shell, p);
         ASSERT_TRUE(session.Start());
         EXPECT_EQ(session.mindPath(), p.dataDir / "mind.dat");
-        shell.input = W("Как дела?");
+        shell.input = Utf8ToCp("Как дела?");
         session.OnGetReply();
-        shell.input = W("**Хорошо");
+        shell.input = Utf8ToCp("**Хорошо");
         session.OnGetReply();
         session.OnCancel();
     }
-    EXPECT_NE(ReadAll(p.dataDir / "mind.dat").find(W("Как дела?\r\nХорошо.\r\n")),
+    EXPECT_NE(ReadAll(p.dataDir / "mind.dat").find(Utf8ToCp("Как дела?\r\nХорошо.\r\n")),
               std::string::npos);
     EXPECT_TRUE(fs::exists(p.dataDir / "dialogs.txt"));
     EXPECT_TRUE(fs::is_empty(bin));
@@ -199,7 +199,8 @@ TEST_F(InstalledConsole, LearnsIntoTheUserDataFolder) {
     ASSERT_EQ(Run("Привет\nКак дела?\n**Отлично\n", {}, &out), 0);
     EXPECT_EQ(out, "Привет.\nЗдравствуй!\nКак дела?\nНе понял.\nОтлично.\n");
     const std::string mind = ReadAll(dir / "home/.local/share/tn3/mind.dat");
-    EXPECT_NE(mind.find(W("Как дела?\r\nОтлично.\r\n")), std::string::npos) << U(mind);
+    EXPECT_NE(mind.find(Utf8ToCp("Как дела?\r\nОтлично.\r\n")), std::string::npos)
+        << CpToUtf8(mind);
     EXPECT_FALSE(fs::exists(bin / "mind.dat"));
     EXPECT_FALSE(fs::exists(bin / "tn3.ini"));
 }

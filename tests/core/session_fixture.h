@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/chat_session.h"
+#include "cp_text.h"
 #include "fake_shell.h"
 #include "fault_env.h"
 #include "scratch_dir.h"
@@ -19,18 +20,11 @@
 
 namespace tn3::testing {
 
-inline std::string U(const std::string& cp1251) {
-    return Cp1251ToUtf8(cp1251);
-}
-inline std::string W(const std::string& utf8) {
-    return Utf8ToCp1251(utf8);
-}
-
 // Lines joined with CR LF, in Windows-1251.
 inline std::string FileText(const std::vector<std::string>& utf8_lines) {
     std::string out;
     for (const auto& l : utf8_lines)
-        out += W(l) + "\r\n";
+        out += Utf8ToCp(l) + "\r\n";
     return out;
 }
 
@@ -61,26 +55,26 @@ class SessionFixture : public ::testing::Test {
     }
     // Types the line into the input field and presses Enter.
     void Say(const std::string& utf8) {
-        shell.input = W(utf8);
+        shell.input = Utf8ToCp(utf8);
         session->OnGetReply();
     }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         for (const auto& l : session->transcript().lines())
-            out.push_back(U(l.text));
+            out.push_back(CpToUtf8(l.text));
         return out;
     }
     template <class List>
     std::vector<std::string> Utf8(const List& list) const {
         std::vector<std::string> out;
         for (const auto& s : list)
-            out.push_back(U(std::string(s)));
+            out.push_back(CpToUtf8(std::string(s)));
         return out;
     }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;
         for (const auto& b : shell.boxes)
-            out.push_back(U(b.text));
+            out.push_back(CpToUtf8(b.text));
         return out;
     }
 };

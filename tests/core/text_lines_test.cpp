@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tn3 {
@@ -32,6 +34,26 @@ TEST(TextLines, SplitTable) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
+}
+
+// The cursor under every reader: views in order, numbered from 1, and at the
+// end it says so without touching the last line it gave.
+TEST(TextLines, CursorNumbersTheLinesAndStopsAtTheEnd) {
+    LineCursor cursor("a\r\n\nb\r");
+    std::string_view line;
+    std::vector<std::pair<std::string, int>> seen;
+    while (cursor.Next(&line)) {
+        seen.emplace_back(line, cursor.count());
+    }
+    const std::vector<std::pair<std::string, int>> expected = {{"a", 1}, {"", 2}, {"b\r", 3}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(line, "b\r");
+    EXPECT_FALSE(cursor.Next(&line));
+    EXPECT_EQ(cursor.count(), 3);
+
+    LineCursor empty("");
+    EXPECT_FALSE(empty.Next(&line));
+    EXPECT_EQ(empty.count(), 0);
 }
 
 TEST(TextLines, LongLinesAreKeptWhole) {

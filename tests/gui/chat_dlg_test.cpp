@@ -1,5 +1,6 @@
-// The main window over a real chat session: start-up, the coloured exchange,
-// corrections, undo, the accelerators, the layout rule, the saved window
+// The main window over a real chat session: start-up, the menu bar, toolbar
+// and accelerators made from the command table, the coloured exchange,
+// corrections, undo, the layout rule, the saved window
 // metrics and the close sequence.
 #include <QAction>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+#include <vector>
 
 #include "chat_dlg.h"
 #include "gui_test_support.h"
@@ -127,99 +129,86 @@ class ChatDlgTest : public QObject {
         QVERIFY(asker_->messages.empty());
     }
 
-    void menuBarHoldsEveryItem() {
+    // The menu bar is the command table's menu rows, menu by menu in the
+    // table's order, separators where the rows ask for them; each item is the
+    // action of its command.
+    void menuBarShowsTheMenuRowsOfTheTable() {
         auto dlg = Open();
         QVERIFY(dlg);
-        QStringList seen;
-        for (QAction* top : dlg->menuBar()->actions()) {
-            seen << top->text();
-            for (QAction* item : top->menu()->actions()) {
-                seen << (item->isSeparator() ? QStringLiteral("-") : "  " + item->text());
+        const QList<QAction*> menus = dlg->menuBar()->actions();
+        QCOMPARE(menus.size(), 4);
+        const Menu order[] = {Menu::kDialog, Menu::kMemory, Menu::kActions, Menu::kHelp};
+        for (int m = 0; m < 4; ++m) {
+            QCOMPARE(menus[m]->text(), QString::fromUtf8(MenuTitle(order[m])));
+            QList<QAction*> items = menus[m]->menu()->actions();
+            for (const CommandRow& row : CommandTable()) {
+                if (row.menu != order[m]) {
+                    continue;
+                }
+                QVERIFY2(!items.isEmpty(), row.menuText);
+                if (row.menuBreak) {
+                    QVERIFY2(items.takeFirst()->isSeparator(), row.menuText);
+                }
+                QAction* item = items.takeFirst();
+                QCOMPARE(item, dlg->action(row.id));
+                QCOMPARE(item->text(), QString::fromUtf8(row.menuText));
             }
+            QVERIFY(items.isEmpty());
         }
-        const QStringList expected = {
-            "&Диалог",
-            "  &Новый диалог\tCtrl + N",
-            "  &Загрузить диалог...\tCtrl + L",
-            "  &Сохранить диалог...\tCtrl + S",
-            "-",
-            "  &Добавить диалог в память\tCtrl + A",
-            "-",
-            "  В&ыход\tEsc",
-            "&Память",
-            "  Пере&загрузить базу данных\tF5",
-            "-",
-            "  Импорт диалогов Colloquixа...\tAlt+C",
-            "  Добавить &обновление...\tF6",
-            "Д&ействия",
-            "  Получить &ответ\tEnter",
-            "  Ра&зговор с самим собой\tF9",
-            "-",
-            "  &Копировать реплику\tCtrl+C",
-            "  От&менить свою реплику\tCtrl + Z",
-            "-",
-            "  &Прочитать реплику из файла\tF4",
-            "  &Внешний ввод и вывод реплик...\tCtrl+E",
-            "-",
-            "  Eng -> Ру&с\tF7",
-            "  &Рус -> Eng\tF8",
-            "-",
-            "  Настро&йки...\tCtrl + P",
-            "&?",
-            "  С&правка\tF1",
-            "-",
-            "  &Сайт программы\tCtrl + W",
-            "  Написать &автору\tCtrl+ M",
-            "-",
-            "  &О программе...\tCtrl + F1",
-        };
-        QCOMPARE(seen, expected);
     }
 
-    void toolbarButtonsInOrderWithTooltips() {
+    // The key a menu item shows after its tab is the key that runs it (Enter
+    // is the input field's own key, not an accelerator).
+    void menuItemsShowTheKeysThatRunThem() {
         auto dlg = Open();
         QVERIFY(dlg);
-        QStringList seen;
-        int buttons = 0;
-        for (QAction* a : dlg->toolBar()->actions()) {
-            if (a->isSeparator()) {
-                seen << QStringLiteral("|");
+        for (const CommandRow& row : CommandTable()) {
+            if (row.menu == Menu::kNone) {
                 continue;
             }
-            ++buttons;
-            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
-            seen << a->objectName().mid(3) + ":" + a->toolTip();
+            const QString text = QString::fromUtf8(row.menuText);
+            const int tab = text.indexOf(QLatin1Char('\t'));
+            QVERIFY2(tab > 0, row.menuText);
+            QString shown = text.mid(tab + 1).remove(QLatin1Char(' '));
+            const QKeySequence key = dlg->action(row.id)->shortcut();
+            if (row.id == CommandId::kGetReply) {
+                QCOMPARE(shown, QStringLiteral("Enter"));
+                QVERIFY(key.isEmpty());
+                continue;
+            }
+            QCOMPARE(shown, key.toString(QKeySequence::PortableText));
         }
-        QCOMPARE(buttons, 20);
-        const QStringList expected = {
-            "32771:Начать новый диалог",
-            "32787:Загрузить диалог из файла",
-            "32788:Сохранить диалог в файл",
-            "32789:Добавить диалог в память",
-            "|",
-            "32793:Перезагрузить базу данных",
-            "32820:Импортировать диалоги Colloquixа",
-            "32786:Добавить обновление базы данных",
-            "|",
-            "32792:Eng > Рус",
-            "32790:Рус > Eng ",
-            "|",
-            "1:Получить ответ на свою реплику",
-            "32776:Отменить свою реплику",
-            "32794:Тарарун отвечает сам себе",
-            "32796:Прочитать реплику из файла",
-            "|",
-            "32795:Настроить внешний ввод и вывод реплик",
-            "32777:Настроить программу",
-            "|",
-            "32779:Тарарун в Интернете",
-            "32780:Написать автору",
-            "57670:Справка программы",
-            "32781:О программе",
-            "|",
-            "57665:Выход",
-        };
-        QCOMPARE(seen, expected);
+    }
+
+    // The toolbar holds the rows with a place, in the order of their places,
+    // each with its own image and its tooltip as shown: the mnemonic mark
+    // taken out and every other character kept.
+    void toolbarButtonsFollowTheirPlacesWithTooltips() {
+        auto dlg = Open();
+        QVERIFY(dlg);
+        QList<QAction*> shown = dlg->toolBar()->actions();
+        const std::vector<const CommandRow*> rows = ToolbarRows();
+        QCOMPARE(rows.size(), size_t{20});
+        for (const CommandRow* row : rows) {
+            if (row->toolbarBreak) {
+                QVERIFY2(!shown.isEmpty() && shown.takeFirst()->isSeparator(), row->tooltip);
+            }
+            QVERIFY2(!shown.isEmpty(), row->tooltip);
+            QAction* a = shown.takeFirst();
+            QCOMPARE(a, dlg->action(row->id));
+            QVERIFY2(!a->icon().isNull(), row->tooltip);
+            QString tip = QString::fromUtf8(row->tooltip);
+            const int mark = tip.indexOf(QLatin1Char('&'));
+            if (mark >= 0) {
+                tip.remove(mark, 1);
+            }
+            QCOMPARE(a->toolTip(), tip);
+        }
+        QVERIFY(shown.isEmpty());
+        // Marks and trailing blanks as the user sees them.
+        QCOMPARE(dlg->action(CommandId::kExternalDlg)->toolTip(),
+                 QStringLiteral("Настроить внешний ввод и вывод реплик"));
+        QCOMPARE(dlg->action(CommandId::kRusToEng)->toolTip(), QStringLiteral("Рус > Eng "));
     }
 
     void startsWithSettingsFile() {
@@ -388,42 +377,27 @@ class ChatDlgTest : public QObject {
         QCOMPARE(lines.mid(0, 2), (QStringList{"Привет.", "Здравствуй!"}));
     }
 
+    // Every command with a key, by the key its action holds (Esc, which
+    // closes the window, is pressed by the close tests).
     void acceleratorsReachTheirCommands_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("command");
-        const int ctrl = Qt::ControlModifier;
-        const int none = Qt::NoModifier;
-        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << cmd::kAddToMemory;
-        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << cmd::kCopyLine;
-        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << cmd::kImport;
-        QTest::newRow("Ctrl+E") << int(Qt::Key_E) << ctrl << cmd::kExternalDlg;
-        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << ctrl << cmd::kLoadDialog;
-        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << cmd::kMailAuthor;
-        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << cmd::kNewDialog;
-        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << cmd::kSettings;
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << cmd::kSaveDialog;
-        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << cmd::kUndoLine;
-        QTest::newRow("F1") << int(Qt::Key_F1) << none << cmd::kHelp;
-        QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << cmd::kAbout;
-        QTest::newRow("F4") << int(Qt::Key_F4) << none << cmd::kReadExternal;
-        QTest::newRow("F5") << int(Qt::Key_F5) << none << cmd::kReloadMind;
-        QTest::newRow("F6") << int(Qt::Key_F6) << none << cmd::kAddUpdate;
-        QTest::newRow("F7") << int(Qt::Key_F7) << none << cmd::kEngToRus;
-        QTest::newRow("F8") << int(Qt::Key_F8) << none << cmd::kRusToEng;
-        QTest::newRow("F9") << int(Qt::Key_F9) << none << cmd::kSelfTalk;
-        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << cmd::kWebPage;
+        for (const CommandRow& row : CommandTable()) {
+            if (!row.key.empty() && row.id != CommandId::kCancel) {
+                QTest::newRow(row.menuText) << int(row.id);
+            }
+        }
     }
 
     void acceleratorsReachTheirCommands() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
         QFETCH(int, command);
         UrlCatcher links;
         ModalCloser closer;
         auto dlg = Open();
         QVERIFY(dlg);
-        QSignalSpy spy(dlg->action(command), &QAction::triggered);
+        QAction* action = dlg->action(static_cast<CommandId>(command));
+        QVERIFY(action);
+        const QKeyCombination key = action->shortcut()[0];
+        QSignalSpy spy(action, &QAction::triggered);
         // From the input field and from the transcript list alike.
         for (QWidget* target :
              {static_cast<QWidget*>(dlg->input()), static_cast<QWidget*>(dlg->transcriptView())}) {
@@ -431,8 +405,7 @@ class ChatDlgTest : public QObject {
             dlg->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
             target->setFocus();
-            QTest::keyClick(target, static_cast<Qt::Key>(key),
-                            static_cast<Qt::KeyboardModifiers>(modifiers));
+            QTest::keyClick(target, key.key(), key.keyboardModifiers());
         }
         QCOMPARE(spy.count(), 2);
     }
@@ -521,7 +494,7 @@ class ChatDlgTest : public QObject {
             UrlCatcher links;
             auto dlg = Open();
             QVERIFY(dlg);
-            dlg->RunCommand(cmd::kMailAuthor);
+            dlg->RunCommand(CommandId::kMailAuthor);
             QVERIFY(links.urls.isEmpty());
             QCOMPARE(asker_->messages.size(), size_t{1});
             QVERIFY(asker_->messages[0].text.contains(QStringLiteral("[Basic]")));
@@ -535,7 +508,7 @@ class ChatDlgTest : public QObject {
             UrlCatcher links;
             auto dlg = Open();
             QVERIFY(dlg);
-            dlg->RunCommand(cmd::kMailAuthor);
+            dlg->RunCommand(CommandId::kMailAuthor);
             QCOMPARE(links.urls.size(), 1);
             QCOMPARE(links.urls[0].scheme(), QStringLiteral("mailto"));
             QCOMPARE(links.urls[0].path(), QStringLiteral("author@example.org"));
@@ -547,7 +520,7 @@ class ChatDlgTest : public QObject {
         // No mail program answers (offscreen has no opener): told, with the address.
         auto dlg = Open();
         QVERIFY(dlg);
-        dlg->RunCommand(cmd::kMailAuthor);
+        dlg->RunCommand(CommandId::kMailAuthor);
         QCOMPARE(asker_->messages.size(), size_t{1});
         QVERIFY(asker_->messages[0].text.contains(QStringLiteral("author@example.org")));
         QCOMPARE(asker_->messages[0].icon, Asker::Icon::Exclamation);
@@ -595,7 +568,7 @@ class ChatDlgTest : public QObject {
         dlg.ShowRestored();
         QVERIFY(dlg.isHidden());  // saved hidden: starts hidden
         dlg.input()->setText(QStringLiteral("Привет"));
-        dlg.RunCommand(cmd::kGetReply);
+        dlg.RunCommand(CommandId::kGetReply);
         // Ticks of timer 1 come quickly here; the first brings the window back.
         dlg.shell().StartTimer(kIdleTimer, 10);
         QTRY_VERIFY(dlg.isVisible());

@@ -3,7 +3,8 @@
 // Every strategy walks its arrays in order and applies the refusal rule after
 // each candidate: an answer already in the reply history is dropped and the
 // scan goes on. Nothing is cached between calls; cues are cut into words again
-// for every sentence. The indexed strategies are checked against these
+// for every sentence. With SearchContext::foldYo every comparison with the
+// line reads ё as е. The indexed strategies are checked against these
 // functions; the program itself never calls them.
 #include "engine/reference/strategies.h"
 
@@ -40,8 +41,8 @@ struct SentenceWords {
 
 SentenceWords CutSentence(const SearchContext& ctx, const std::string& sentence) {
     SentenceWords s;
-    s.kind = SplitWords(sentence, s.words, ctx.mind.questions());
-    SplitIgnored(s.words, s.mainWords, s.ignoredWords, ctx.mind.ignored());
+    s.kind = SplitWords(sentence, s.words, ctx.mind.questions(), ctx.foldYo);
+    SplitIgnored(s.words, s.mainWords, s.ignoredWords, ctx.mind.ignored(), ctx.foldYo);
     return s;
 }
 
@@ -87,7 +88,7 @@ Match SearchEntires(SearchContext& ctx, const std::string& line) {
     const TextList& cues = ctx.mind.cues();
     Match m;
     for (std::size_t i = 0; i < cues.size() && m.answer.empty() && !Stopped(ctx); ++i) {
-        if (line == cues[i]) {
+        if (SameForMatching(line, cues[i], ctx.foldYo)) {
             Take(ctx, m, At(ctx.mind.answers(), i), static_cast<int>(i));
         }
     }
@@ -101,7 +102,7 @@ Match SearchSentences(SearchContext& ctx, const std::string& line) {
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty() && !Stopped(ctx); ++s) {
         for (std::size_t j = 0; j < cues.size() && m.answer.empty() && !Stopped(ctx); ++j) {
-            if (cues[j] == sentences[s]) {
+            if (SameForMatching(cues[j], sentences[s], ctx.foldYo)) {
                 Take(ctx, m, At(ctx.mind.squareAnswers(), j), static_cast<int>(j));
             }
         }
@@ -122,7 +123,8 @@ Match SearchMainWords(SearchContext& ctx, const std::string& line) {
         }
         for (std::size_t e = 0; e < index.size() && m.answer.empty() && !Stopped(ctx); ++e) {
             StringList entryWords;
-            const int entryKind = SplitWords(index[e], entryWords, ctx.mind.questions());
+            const int entryKind =
+                SplitWords(index[e], entryWords, ctx.mind.questions(), ctx.foldYo);
             if (entryKind != sw.kind || CountCommon(sw.mainWords, entryWords) < ctx.wordsMin) {
                 continue;
             }
@@ -161,7 +163,8 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
             for (std::size_t c = 0; c < cueSentences.size() && m.answer.empty() && !Stopped(ctx);
                  ++c) {
                 StringList cueWords;
-                const int cueKind = SplitWords(cueSentences[c], cueWords, ctx.mind.questions());
+                const int cueKind =
+                    SplitWords(cueSentences[c], cueWords, ctx.mind.questions(), ctx.foldYo);
                 if (cueKind == sw.kind && CountCommon(sw.mainWords, cueWords) >= ctx.wordsMin) {
                     Take(ctx, m, At(ctx.trainAnswers, j), static_cast<int>(j));
                 }
@@ -187,10 +190,10 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
     Match m;
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty() && !Stopped(ctx); ++s) {
         StringList words;
-        const int kind = SplitWords(sentences[s], words, ctx.mind.questions());
+        const int kind = SplitWords(sentences[s], words, ctx.mind.questions(), ctx.foldYo);
         for (std::size_t j = 0; j < cues.size() && m.answer.empty() && !Stopped(ctx); ++j) {
             StringList cueWords;
-            const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions());
+            const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions(), ctx.foldYo);
             if (ContainsAll(cueWords, words) && cueKind == kind) {
                 Take(ctx, m, At(ctx.mind.roundAnswers(), j), static_cast<int>(j));
             }
@@ -207,8 +210,8 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
     for (std::size_t s = 0; s < sentences.size() && m.answer.empty() && !Stopped(ctx); ++s) {
         for (std::size_t j = 0; j < cues.size() && m.answer.empty() && !Stopped(ctx); ++j) {
             StringList stems;
-            SplitWords(cues[j], stems, ctx.mind.questions());
-            if (CountStems(stems, sentences[s]) == Size(stems)) {
+            SplitWords(cues[j], stems, ctx.mind.questions(), ctx.foldYo);
+            if (CountStems(stems, sentences[s], ctx.foldYo) == Size(stems)) {
                 Take(ctx, m, At(ctx.mind.barAnswers(), j), static_cast<int>(j));
             }
         }
@@ -228,7 +231,7 @@ Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
              ++w) {
             for (std::size_t j = 0; j < cues.size() && m.answer.empty() && !Stopped(ctx); ++j) {
                 StringList cueWords;
-                const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions());
+                const int cueKind = SplitWords(cues[j], cueWords, ctx.mind.questions(), ctx.foldYo);
                 if (FindExact(sw.ignoredWords[w], cueWords) != -1 && cueKind == sw.kind) {
                     Take(ctx, m, At(ctx.mind.braceAnswers(), j), static_cast<int>(j));
                 }

@@ -1,57 +1,36 @@
-// Window tests of the exchange-file dialog, the About box, the help window,
-// the links and the drawn pictures. Nested boxes never block: the dialog takes
-// injected file and warning functions, and the one test of a real message box
-// closes it from a timer.
+// Window tests of the exchange-file dialog: what OK writes, that Cancel
+// writes nothing, the check of the seconds, the enabling rules, "Сброс" and
+// "Обзор...". Nested boxes never block: the dialog takes injected file and
+// warning functions, and the one test of a real message box closes it from a
+// timer.
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 
 #include "dialog_test_util.h"
-#include "gui/about_dlg.h"
-#include "gui/art.h"
 #include "gui/external_dlg.h"
-#include "gui/help.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "text/cp1251.h"
 
 namespace k = tn3::keys;
 
+using tn3::gui::CExternalDlg;
 using tn3::gui::testing::Click;
 using tn3::gui::testing::Find;
 using tn3::gui::testing::kAbsent;
 using tn3::gui::testing::Raw;
 
-namespace {
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> urls;
-  public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
-}  // namespace
-
-class DialogsTest : public QObject {
+class ExternalDlgTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // --- Exchange-file dialog ---
 
     void externalValidatesSeconds_data() {
         QTest::addColumn<QString>("typed");
@@ -205,98 +184,7 @@ class DialogsTest : public QObject {
         QCOMPARE(Raw(s, "External", "Read"), std::string("1"));
         QCOMPARE(Raw(s, "External", "ExtFile"), std::string("/srv/x/ext.txt"));
     }
-
-    // --- About, help, links ---
-
-    void aboutShowsItsTextsAndClosesWithEscAndEnter() {
-        for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
-            CAboutDlg dlg(nullptr);
-            QCOMPARE(dlg.windowTitle(), QStringLiteral("О программе-собеседнике Тарарун"));
-            QCOMPARE(Find<QLabel>(&dlg, "versionLabel")->text(),
-                     QStringLiteral("Тарарун 3.0.17.562 бета 1"));
-            dlg.show();
-            QVERIFY(QTest::qWaitForWindowActive(&dlg));
-            QTest::keyClick(&dlg, static_cast<Qt::Key>(key));
-            QVERIFY(!dlg.isVisible());
-            QCOMPARE(dlg.result(),
-                     key == Qt::Key_Escape ? int(QDialog::Rejected) : int(QDialog::Accepted));
-        }
-    }
-
-    void helpWithoutChmShowsOurOwnWindowOnce() {
-        QTemporaryDir dir;
-        const QString old = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        QWidget parent;
-        tn3::gui::ShowHelp(&parent);
-        tn3::gui::ShowHelp(&parent);
-        QDir::setCurrent(old);
-        const auto windows = parent.findChildren<QDialog*>("helpWindow");
-        QCOMPARE(windows.size(), 1);
-        QVERIFY(windows[0]->isVisible());
-        QVERIFY(!windows[0]->isModal());
-        const QString text = windows[0]->findChild<QTextBrowser*>()->toPlainText();
-        for (const char* needle : {"**", "<INITIAL>", "<ESCAPE>", "<THOUGHT>", "<IGNORED>",
-                                   "<QUESTION>", "Ctrl+Z", "F9", "Ctrl+E", "Alt+C", "#MSG"})
-            QVERIFY2(text.contains(QString::fromUtf8(needle)), needle);
-    }
-
-    void helpOpensChmWhenPresent() {
-        QTemporaryDir dir;
-        QFile chm(dir.filePath("tn3.chm"));
-        QVERIFY(chm.open(QIODevice::WriteOnly));
-        chm.close();
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
-        const QString old = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        QWidget parent;
-        tn3::gui::ShowHelp(&parent);
-        QDir::setCurrent(old);
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(QFileInfo(catcher.urls[0].toLocalFile()).canonicalFilePath(),
-                 QFileInfo(chm.fileName()).canonicalFilePath());
-        QVERIFY(parent.findChildren<QDialog*>("helpWindow").isEmpty());
-    }
-
-    void linksAreHonest() {
-        QVERIFY(tn3::gui::WebPageUrl().isEmpty());
-        const QUrl mail = tn3::gui::MailUrl();
-        QCOMPARE(mail.scheme(), QString("mailto"));
-        QVERIFY(mail.path().isEmpty());
-        QCOMPARE(mail.query(QUrl::FullyDecoded), QString("subject=Tararun 3.0b"));
-    }
-
-    // --- Pictures ---
-
-    void toolbarStripHasTwentyDistinctImages() {
-        const QImage strip = tn3::gui::ToolbarStrip().toImage();
-        QCOMPARE(strip.size(), QSize(320, 16));
-        QSet<QByteArray> seen;
-        for (int i = 0; i < 20; ++i) {
-            const QImage cell = strip.copy(i * 16, 0, 16, 16);
-            int inked = 0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x)
-                    inked += qAlpha(cell.pixel(x, y)) > 128;
-            QVERIFY2(inked >= 30, qPrintable(QString("image %1 is nearly empty").arg(i)));
-            seen.insert(
-                QByteArray(reinterpret_cast<const char*>(cell.constBits()), cell.sizeInBytes()));
-        }
-        QCOMPARE(seen.size(), 20);
-    }
-
-    void busyCursorAndIcon() {
-        const QCursor cursor = tn3::gui::BusyCursor();
-        QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
-        QCOMPARE(cursor.hotSpot(), QPoint(15, 15));
-        const QIcon icon = tn3::gui::AppIcon();
-        const QList<QSize> sizes = icon.availableSizes();
-        for (int s : {16, 32, 48, 256})
-            QVERIFY(sizes.contains(QSize(s, s)));
-    }
 };
 
-QTEST_MAIN(DialogsTest)
-#include "test_dialogs.moc"
+QTEST_MAIN(ExternalDlgTest)
+#include "external_dlg_test.moc"

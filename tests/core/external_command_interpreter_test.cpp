@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "dialogs_fixture.h"
+#include "conversation_fixture.h"
 #include "external/command_interpreter.h"
 #include "fake_shell.h"
 

@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "app/chat_session.h"
-#include "dialogs_fixture.h"
+#include "conversation_fixture.h"
 #include "fake_shell.h"
+#include "session_fixture.h"
 #include "test_os.h"
 #include "text/cp1251.h"
 #include "text/lines.h"
@@ -20,24 +21,9 @@ namespace tn3 {
 namespace {
 
 using testing::FakeShell;
+using testing::FileText;
 
 using namespace dialogtest;
-
-// Lines in UTF-8, turned into Windows-1251 file content with CR LF.
-std::string Cp1251Lines(const std::vector<std::string>& utf8) {
-    std::string out;
-    for (const auto& l : utf8)
-        out += Utf8ToCp1251(l) + "\r\n";
-    return out;
-}
-
-template <class List>
-std::vector<std::string> Utf8(const List& cp) {
-    std::vector<std::string> out;
-    for (const auto& s : cp)
-        out.push_back(Cp1251ToUtf8(s));
-    return out;
-}
 
 template <class List>
 std::size_t Count(const List& list, const std::string& utf8) {
@@ -50,44 +36,20 @@ const std::vector<std::string> kMind = {
     "Пока.",     "До встречи.",  //
 };
 
-class DialogsSession : public ::testing::Test {
+class DialogsSession : public testing::SessionFixture {
   protected:
     void Ini(const std::string& text) { WriteBytes(dir / "tn3.ini", text); }
-    void MindFile(const std::vector<std::string>& lines) {
-        WriteBytes(dir / "mind.dat", Cp1251Lines(lines));
-    }
+    // A started session whose start-up captions and boxes are forgotten.
     void Begin(const std::vector<std::string>& mind = kMind) {
-        MindFile(mind);
-        s = std::make_unique<ChatSession>(shell, dir.path(), env);
-        ASSERT_TRUE(s->Start());
+        WriteMind(mind);
+        ASSERT_TRUE(Start());
         shell.captions.clear();
         shell.boxes.clear();
     }
-    void Say(const std::string& utf8) {
-        shell.input = Utf8ToCp1251(utf8);
-        s->OnGetReply();
-    }
-    std::vector<std::string> Lines() {
-        std::vector<std::string> out;
-        for (const auto& l : s->transcript().lines())
-            out.push_back(Cp1251ToUtf8(l.text));
-        return out;
-    }
-    std::vector<std::string> BoxTexts() {
-        std::vector<std::string> out;
-        for (const auto& b : shell.boxes)
-            out.push_back(Cp1251ToUtf8(b.text));
-        return out;
-    }
     void Ticks(int n, int id = kIdleTimer) {
         for (int i = 0; i < n; ++i)
-            s->OnTimer(id);
+            session->OnTimer(id);
     }
-
-    ScratchDir dir;
-    FakeShell shell;
-    FaultEnv env;
-    std::unique_ptr<ChatSession> s;
 };
 
 // ---- New dialog, add to memory, offer ---------------------------------------
@@ -119,22 +81,22 @@ TEST_P(DialogsNewDialog, OffersLogsClearsSavesAndReloads) {
     shell.yes_no_answers = c.answers;
     shell.input = "typed";
 
-    s->OnNewDialog();
+    session->OnNewDialog();
 
     EXPECT_EQ(shell.questions.size(), c.asked ? 1u : 0u);
-    EXPECT_EQ(s->transcript().GetCount(), 0);
-    EXPECT_TRUE(s->dialog().m_replyHistory.empty());
+    EXPECT_EQ(session->transcript().GetCount(), 0);
+    EXPECT_TRUE(session->dialog().m_replyHistory.empty());
     EXPECT_EQ(shell.input, "typed");
-    EXPECT_FALSE(s->closed());
+    EXPECT_FALSE(session->closed());
     // The knowledge base in memory is the mind file just written.
     const std::string file = ReadBytes(dir / "mind.dat");
     EXPECT_EQ(file.find(Utf8ToCp1251(" <INITIAL>\r\nПривет.\r\n")) != std::string::npos, c.learned);
-    EXPECT_EQ(Count(s->mind().initials(), "Привет."), c.learned ? 1u : 0u);
-    EXPECT_EQ(s->mind().cues().size(), c.learned ? 4u : 3u);
+    EXPECT_EQ(Count(session->mind().initials(), "Привет."), c.learned ? 1u : 0u);
+    EXPECT_EQ(session->mind().cues().size(), c.learned ? 4u : 3u);
     EXPECT_EQ(std::filesystem::exists(dir / "dialogs.txt"), c.logged);
     if (c.logged) {
         EXPECT_EQ(ReadBytes(dir / "dialogs.txt"),
-                  Cp1251Lines({"Привет.", "Как дела?", "Отлично.", "Не понял.", " <END>", ""}));
+                  FileText({"Привет.", "Как дела?", "Отлично.", "Не понял.", " <END>", ""}));
     }
 }
 
@@ -157,9 +119,9 @@ TEST_F(DialogsSession, NewDialogWhoseReloadFailsClosesAsAtStart) {
     Begin();
     Say("Привет.");
     env.fail_read = true;
-    s->OnNewDialog();
+    session->OnNewDialog();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Файл базы данных не найден!"});
-    EXPECT_TRUE(s->closed());
+    EXPECT_TRUE(session->closed());
     EXPECT_TRUE(shell.ended);
 }
 
@@ -167,40 +129,40 @@ TEST_F(DialogsSession, NewDialogWhoseSaveFailsKeepsWhatWasLearned) {
     Begin();
     Say("Привет.");
     env.fail_rename = true;
-    s->OnNewDialog();
+    session->OnNewDialog();
     ASSERT_EQ(shell.boxes.size(), 1u);
     EXPECT_EQ(shell.boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_FALSE(s->closed());
-    EXPECT_EQ(s->transcript().GetCount(), 0);
-    EXPECT_TRUE(s->dialog().m_replyHistory.empty());
-    EXPECT_EQ(ReadBytes(dir / "mind.dat"), Cp1251Lines(kMind));
+    EXPECT_FALSE(session->closed());
+    EXPECT_EQ(session->transcript().GetCount(), 0);
+    EXPECT_TRUE(session->dialog().m_replyHistory.empty());
+    EXPECT_EQ(ReadBytes(dir / "mind.dat"), FileText(kMind));
     // Not reloaded from the old file: the dialog stays learned and reaches
     // the file at the next save that works.
-    EXPECT_EQ(Count(s->mind().initials(), "Привет."), 1u);
+    EXPECT_EQ(Count(session->mind().initials(), "Привет."), 1u);
     env.fail_rename = false;
-    s->OnCancel();
+    session->OnCancel();
     EXPECT_NE(ReadBytes(dir / "mind.dat").find(Utf8ToCp1251(" <INITIAL>\r\nПривет.\r\n")),
               std::string::npos);
 }
 
 TEST_F(DialogsSession, AddToMemoryTwiceLearnsOnceAndTellsEachTime) {
     Begin();
-    s->OnAddDialogToMemory();  // empty: nothing, no message
+    session->OnAddDialogToMemory();  // empty: nothing, no message
     EXPECT_TRUE(shell.boxes.empty());
-    EXPECT_TRUE(s->mind().initials().empty());
+    EXPECT_TRUE(session->mind().initials().empty());
 
     Say("Привет.");
     Say("Отлично.");
-    s->OnAddDialogToMemory();
-    s->OnAddDialogToMemory();
+    session->OnAddDialogToMemory();
+    session->OnAddDialogToMemory();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Текущий диалог добавлен в память.",
                                                     "Текущий диалог добавлен в память."}));
     EXPECT_EQ(shell.boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(Utf8(s->mind().initials()), std::vector<std::string>{"Привет."});
-    EXPECT_EQ(Count(s->mind().cues(), "Как дела?"), 2u);  // the file's pair and the dialog's
-    EXPECT_EQ(s->mind().cues().size(), 4u);
+    EXPECT_EQ(Utf8(session->mind().initials()), std::vector<std::string>{"Привет."});
+    EXPECT_EQ(Count(session->mind().cues(), "Как дела?"), 2u);  // the file's pair and the dialog's
+    EXPECT_EQ(session->mind().cues().size(), 4u);
     // Nothing is written until the next new dialog or close.
-    EXPECT_EQ(ReadBytes(dir / "mind.dat"), Cp1251Lines(kMind));
+    EXPECT_EQ(ReadBytes(dir / "mind.dat"), FileText(kMind));
 }
 
 TEST_F(DialogsSession, EveryOfferAppendsTheTaughtPairsAgain) {
@@ -209,12 +171,13 @@ TEST_F(DialogsSession, EveryOfferAppendsTheTaughtPairsAgain) {
     Say("**Счастливо");
     ASSERT_EQ(Lines(), (std::vector<std::string>{"Пока.", "Счастливо."}));
     // Load dialog offers the dialog even when its file choice is cancelled.
-    s->OnLoadDialog();
-    s->OnLoadDialog();
+    session->OnLoadDialog();
+    session->OnLoadDialog();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Пока.", "Счастливо."}));
-    EXPECT_EQ(Count(s->mind().cues(), "Пока."), 3u);  // the file's pair and twice the taught one
-    EXPECT_EQ(Count(s->mind().answers(), "Счастливо."), 2u);
-    EXPECT_EQ(s->dialog().m_trainCues.size(), 1u);
+    EXPECT_EQ(Count(session->mind().cues(), "Пока."),
+              3u);  // the file's pair and twice the taught one
+    EXPECT_EQ(Count(session->mind().answers(), "Счастливо."), 2u);
+    EXPECT_EQ(session->dialog().m_trainCues.size(), 1u);
 }
 
 // ---- Undo, copy, layout ------------------------------------------------------
@@ -237,16 +200,16 @@ TEST_P(DialogsUndo, RemovesTheExchangeAndItsTaughtPairOnlyWhenTrainingIsSet) {
     Say("Привет.");
     Say("**Здравствуй");
     Say("Как дела?");
-    ASSERT_EQ(s->dialog().m_trainCues.size(), 1u);
-    s->OnUndoLine();
+    ASSERT_EQ(session->dialog().m_trainCues.size(), 1u);
+    session->OnUndoLine();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Здравствуй."}));
-    EXPECT_EQ(s->transcript().GetCurSel(), 1);
-    s->OnUndoLine();
+    EXPECT_EQ(session->transcript().GetCurSel(), 1);
+    session->OnUndoLine();
     EXPECT_TRUE(Lines().empty());
-    EXPECT_EQ(s->transcript().GetCurSel(), -1);
-    EXPECT_EQ(s->dialog().m_trainCues.size(), GetParam().taughtAfter);
-    EXPECT_EQ(s->dialog().m_trainAnswers.size(), GetParam().taughtAfter);
-    s->OnUndoLine();  // nothing left: nothing happens
+    EXPECT_EQ(session->transcript().GetCurSel(), -1);
+    EXPECT_EQ(session->dialog().m_trainCues.size(), GetParam().taughtAfter);
+    EXPECT_EQ(session->dialog().m_trainAnswers.size(), GetParam().taughtAfter);
+    session->OnUndoLine();  // nothing left: nothing happens
     EXPECT_TRUE(Lines().empty());
 }
 
@@ -259,18 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogsSession, CopyTakesTheSelectedLineOnly) {
     Begin();
-    s->OnCopyLine();
+    session->OnCopyLine();
     EXPECT_EQ(shell.clipboard, "");
     Say("Привет.");
-    s->transcript().SetCurSel(-1);
-    s->OnCopyLine();
+    session->transcript().SetCurSel(-1);
+    session->OnCopyLine();
     EXPECT_EQ(shell.clipboard, "");
-    s->transcript().SetCurSel(1);
-    s->OnCopyLine();
+    session->transcript().SetCurSel(1);
+    session->OnCopyLine();
     EXPECT_EQ(Cp1251ToUtf8(shell.clipboard), "Как дела?");
     shell.clipboard_available = false;
-    s->transcript().SetCurSel(0);
-    s->OnCopyLine();  // no clipboard: no effect, no message
+    session->transcript().SetCurSel(0);
+    session->OnCopyLine();  // no clipboard: no effect, no message
     EXPECT_EQ(Cp1251ToUtf8(shell.clipboard), "Как дела?");
     EXPECT_TRUE(shell.boxes.empty());
 }
@@ -278,11 +241,11 @@ TEST_F(DialogsSession, CopyTakesTheSelectedLineOnly) {
 TEST_F(DialogsSession, RetypesTheInputFieldBothWays) {
     Begin();
     shell.input = "Ghbdtn, vbh! 123";
-    s->OnEngToRus();
+    session->OnEngToRus();
     EXPECT_EQ(Cp1251ToUtf8(shell.input), "Приветб мир! 123");
-    EXPECT_EQ(s->dialog().m_input, shell.input);
+    EXPECT_EQ(session->dialog().m_input, shell.input);
     shell.input = Utf8ToCp1251("руддщ.");
-    s->OnRusToEng();
+    session->OnRusToEng();
     EXPECT_EQ(shell.input, "hello/");
     EXPECT_TRUE(Lines().empty());
 }
@@ -295,22 +258,21 @@ TEST_F(DialogsSession, SavedDialogLoadsBackWithColoursAndHistory) {
     Say("Привет.");
     Say("Хорошо.");
     shell.file_answers.push_back(dir / "d.txt");
-    s->OnSaveDialog();
+    session->OnSaveDialog();
     ASSERT_EQ(shell.file_choices.size(), 1u);
     EXPECT_EQ(Cp1251ToUtf8(shell.file_choices[0].filter), "Все файлы (*.*)|*.*||");
     EXPECT_EQ(shell.file_choices[0].default_ext, "");
     EXPECT_TRUE(shell.file_choices[0].overwrite_prompt);
-    EXPECT_EQ(ReadBytes(dir / "d.txt"),
-              Cp1251Lines({"Привет.", "Как дела?", "Хорошо.", "Не понял."}));
+    EXPECT_EQ(ReadBytes(dir / "d.txt"), FileText({"Привет.", "Как дела?", "Хорошо.", "Не понял."}));
 
-    s->OnNewDialog();
+    session->OnNewDialog();
     shell.file_answers.push_back(dir / "d.txt");
-    s->OnLoadDialog();
+    session->OnLoadDialog();
     EXPECT_TRUE(shell.file_choices[1].must_exist);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?", "Хорошо.", "Не понял."}));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(s->transcript().GetColour(i), i % 2 ? 34u : 17u);
-    EXPECT_EQ(Utf8(s->dialog().m_replyHistory),
+        EXPECT_EQ(session->transcript().GetColour(i), i % 2 ? 34u : 17u);
+    EXPECT_EQ(Utf8(session->dialog().m_replyHistory),
               (std::vector<std::string>{"Как дела?", "Не понял."}));
     // The loaded history keeps the bot from repeating itself.
     Say("Привет.");
@@ -324,25 +286,25 @@ TEST_F(DialogsSession, LoadDialogOfAnyContent) {
     // An odd number of lines, an empty line, binary bytes.
     WriteBytes(dir / "odd.txt", std::string("a\r\n\r\n\x01\x00\xff\n", 9));
     shell.file_answers.push_back(dir / "odd.txt");
-    s->OnLoadDialog();
-    EXPECT_EQ(s->transcript().GetCount(), 4);
-    EXPECT_EQ(s->transcript().GetText(2), std::string("\x01\x00\xff", 3));
-    EXPECT_EQ(s->transcript().GetText(3), "");
-    EXPECT_EQ(s->dialog().m_replyHistory, (StringList{"", ""}));
+    session->OnLoadDialog();
+    EXPECT_EQ(session->transcript().GetCount(), 4);
+    EXPECT_EQ(session->transcript().GetText(2), std::string("\x01\x00\xff", 3));
+    EXPECT_EQ(session->transcript().GetText(3), "");
+    EXPECT_EQ(session->dialog().m_replyHistory, (StringList{"", ""}));
     // The dialog before was offered and logged.
-    EXPECT_EQ(Count(s->mind().initials(), "Пока."), 1u);
-    EXPECT_EQ(ReadBytes(dir / "dialogs.txt"), Cp1251Lines({"Пока.", "До встречи.", " <END>", ""}));
+    EXPECT_EQ(Count(session->mind().initials(), "Пока."), 1u);
+    EXPECT_EQ(ReadBytes(dir / "dialogs.txt"), FileText({"Пока.", "До встречи.", " <END>", ""}));
 
     // A file gone after the choice leaves an empty transcript and says nothing.
     shell.file_answers.push_back(dir / "gone.txt");
-    s->OnLoadDialog();
-    EXPECT_EQ(s->transcript().GetCount(), 0);
+    session->OnLoadDialog();
+    EXPECT_EQ(session->transcript().GetCount(), 0);
     EXPECT_TRUE(shell.boxes.empty());
     // The saved dialog file over a folder is not written, and nothing is told.
     std::filesystem::create_directory(dir / "folder");
     Say("Привет.");
     shell.file_answers.push_back(dir / "folder");
-    s->OnSaveDialog();
+    session->OnSaveDialog();
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
     EXPECT_TRUE(shell.boxes.empty());
 }
@@ -430,7 +392,7 @@ TEST_F(DialogsSession, CommandThoughtsRunEvenWithAnEmptyTranscript) {
     int inner = 0;
     shell.on_box = [&] {
         if (inner++ < 3)
-            s->OnTimer(kIdleTimer);
+            session->OnTimer(kIdleTimer);
     };
     Ticks(2);
     EXPECT_EQ(Utf8(shell.app_boxes), std::vector<std::string>{"Привет"});
@@ -453,31 +415,31 @@ TEST_F(DialogsSession, CommandThoughtsRunEvenWithAnEmptyTranscript) {
 TEST_F(DialogsSession, SelfTalkAnswersTheLastLineAndShiftsParity) {
     Ini("[Dialog]\nSelfTalk=1\n[Colors]\nUser=17\nBot=34\n");
     Begin();
-    s->SelfTalkStep();  // empty transcript: nothing
+    session->SelfTalkStep();  // empty transcript: nothing
     EXPECT_TRUE(Lines().empty());
     Say("Привет.");
-    s->SelfTalkStep();
+    session->SelfTalkStep();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?", "Хорошо."}));
-    EXPECT_EQ(s->transcript().GetColour(1), 34u);
-    EXPECT_EQ(s->transcript().GetColour(2), 17u);
-    EXPECT_FALSE(s->dialog().m_selfTalk);
+    EXPECT_EQ(session->transcript().GetColour(1), 34u);
+    EXPECT_EQ(session->transcript().GetColour(2), 17u);
+    EXPECT_FALSE(session->dialog().m_selfTalk);
     EXPECT_EQ(shell.input, "");
     // The next user line now lands on an odd position, in the bot colour.
     Say("Пока.");
-    EXPECT_EQ(s->transcript().GetColour(3), 34u);
+    EXPECT_EQ(session->transcript().GetColour(3), 34u);
 }
 
 TEST_F(DialogsSession, SelfTalkOffOrEmptyLastLineDoesNothing) {
     Begin();
     Say("Привет.");
-    s->SelfTalkStep();
+    session->SelfTalkStep();
     EXPECT_EQ(Lines().size(), 2u);
 
     Ini("[Dialog]\nSelfTalk=1\n");
     WriteBytes(dir / "e.txt", "u\r\n");  // loads with an empty bot line
     shell.file_answers.push_back(dir / "e.txt");
-    s->OnLoadDialog();
-    s->SelfTalkStep();
+    session->OnLoadDialog();
+    session->SelfTalkStep();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"u", ""}));
 }
 
@@ -487,8 +449,8 @@ TEST_F(DialogsSession, F4ReadsTheFirstLineAndAnswersWithNoEnter) {
     const auto ext = dir / "ext.tmp";
     Ini("[External]\nRead=1\nMethod=0\nWrite=1\nExtFile=" + ext.string() + "\n");
     Begin();
-    WriteBytes(ext, Cp1251Lines({"Привет.", "Пока."}));
-    s->OnReadExternal();
+    WriteBytes(ext, FileText({"Привет.", "Пока."}));
+    session->OnReadExternal();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?"}));
     EXPECT_EQ(ReadBytes(ext), Utf8ToCp1251("Как дела?"));
     EXPECT_EQ(shell.input, "");
@@ -498,11 +460,11 @@ TEST_F(DialogsSession, F4WithoutNoEnterLeavesTheLineInTheField) {
     const auto ext = dir / "ext.tmp";
     Ini("[External]\nRead=1\nNoEnter=0\nExtFile=" + ext.string() + "\n");
     Begin();
-    WriteBytes(ext, Cp1251Lines({"Привет."}));
-    s->OnReadExternal();
+    WriteBytes(ext, FileText({"Привет."}));
+    session->OnReadExternal();
     EXPECT_EQ(Cp1251ToUtf8(shell.input), "Привет.");
     EXPECT_TRUE(Lines().empty());
-    s->OnGetReply();  // Enter sends it
+    session->OnGetReply();  // Enter sends it
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?"}));
 }
 
@@ -511,11 +473,11 @@ TEST_F(DialogsSession, F4OnAMissingOrEmptyFileResetsTheField) {
     Ini("[External]\nRead=1\nExtFile=" + ext.string() + "\n");
     Begin();
     shell.input = "typed";
-    s->OnReadExternal();  // missing
+    session->OnReadExternal();  // missing
     EXPECT_EQ(shell.input, "");
     WriteBytes(ext, "");
     shell.input = "typed";
-    s->OnReadExternal();  // empty
+    session->OnReadExternal();  // empty
     EXPECT_EQ(shell.input, "");
     EXPECT_TRUE(Lines().empty());
 }
@@ -525,9 +487,9 @@ TEST_F(DialogsSession, F4DoesNothingUnlessReadOnAndMethodZero) {
     for (const char* sw : {"Read=0\nMethod=0\n", "Read=1\nMethod=1\n", "Method=0\n"}) {
         Ini(std::string("[External]\n") + sw + "ExtFile=" + ext.string() + "\n");
         Begin();
-        WriteBytes(ext, Cp1251Lines({"Привет."}));
+        WriteBytes(ext, FileText({"Привет."}));
         shell.input = "typed";
-        s->OnReadExternal();
+        session->OnReadExternal();
         EXPECT_EQ(shell.input, "typed") << sw;
         EXPECT_TRUE(Lines().empty()) << sw;
     }
@@ -542,7 +504,7 @@ TEST_F(DialogsSession, TimerTwoReadsWithItsTimerStoppedAndRestarts) {
     WriteBytes(ext, "no mark");
     bool runningInBox = true;
     shell.on_box = [&] { runningInBox = shell.timers.count(kExchangeTimer) > 0; };
-    s->OnTimer(kExchangeTimer);
+    session->OnTimer(kExchangeTimer);
     EXPECT_FALSE(runningInBox);
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"Поставьте в конце предложения знак препинания!"});
@@ -551,8 +513,8 @@ TEST_F(DialogsSession, TimerTwoReadsWithItsTimerStoppedAndRestarts) {
 
     // A changed TimeOut takes effect at the restart.
     Ini(ini + "TimeOut=2\n");
-    WriteBytes(ext, Cp1251Lines({"Привет."}));
-    s->OnTimer(kExchangeTimer);
+    WriteBytes(ext, FileText({"Привет."}));
+    session->OnTimer(kExchangeTimer);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?"}));
     EXPECT_EQ(shell.timers[kExchangeTimer], 2000);
 }
@@ -562,9 +524,9 @@ TEST_F(DialogsSession, TimerTwoIdleWhenReadOffOrMethodNotOne) {
     for (const char* sw : {"Read=0\nMethod=1\n", "Read=1\nMethod=0\n", "Read=1\nMethod=2\n"}) {
         Ini(std::string("[External]\n") + sw + "ExtFile=" + ext.string() + "\n");
         Begin();
-        WriteBytes(ext, Cp1251Lines({"Привет."}));
+        WriteBytes(ext, FileText({"Привет."}));
         shell.timer_stops.clear();
-        s->OnTimer(kExchangeTimer);
+        session->OnTimer(kExchangeTimer);
         EXPECT_TRUE(shell.timer_stops.empty()) << sw;
         EXPECT_TRUE(Lines().empty()) << sw;
     }
@@ -577,7 +539,7 @@ TEST_F(DialogsSession, ExchangeFileThatIsAPipeIsNeitherReadNorWritten) {
     Ini("[External]\nRead=1\nWrite=1\nExtFile=" + PathToUtf8(fifo.path()) + "\n");
     Begin();
     Say("Привет.");
-    s->OnReadExternal();
+    session->OnReadExternal();
     EXPECT_EQ(fifo.Written(), "") << "the answer went into the pipe";
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Привет.", "Как дела?"}));
 }
@@ -586,50 +548,50 @@ TEST_F(DialogsSession, ExchangeFileThatIsAPipeIsNeitherReadNorWritten) {
 
 TEST_F(DialogsSession, UpdateMergesWithTheDuplicateCheck) {
     Begin();
-    WriteBytes(dir / "u.bup", Cp1251Lines({"Привет.", "Как дела?", "Привет.", "Салют!"}));
+    WriteBytes(dir / "u.bup", FileText({"Привет.", "Как дела?", "Привет.", "Салют!"}));
     shell.file_answers = {dir / "u.bup", dir / "mind.dat"};
-    s->OnAddUpdate();
+    session->OnAddUpdate();
     ASSERT_EQ(shell.file_choices.size(), 1u);
     EXPECT_EQ(Cp1251ToUtf8(shell.file_choices[0].filter),
               "Файлы обновления для Тараруна (*.bup)|*.bup||");
     EXPECT_EQ(shell.file_choices[0].default_ext, "bup");
     EXPECT_TRUE(shell.file_choices[0].must_exist);
-    EXPECT_EQ(Count(s->mind().answers(), "Салют!"), 1u);
-    EXPECT_EQ(s->mind().cues().size(), 4u);
+    EXPECT_EQ(Count(session->mind().answers(), "Салют!"), 1u);
+    EXPECT_EQ(session->mind().cues().size(), 4u);
     // The mind file itself adds nothing and is still reported.
-    s->OnAddUpdate();
-    EXPECT_EQ(s->mind().cues().size(), 4u);
+    session->OnAddUpdate();
+    EXPECT_EQ(session->mind().cues().size(), 4u);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Обновление добавлено в память!",
                                                     "Обновление добавлено в память!"}));
     EXPECT_EQ(shell.boxes[0].icon, BoxIcon::Information);
     // Cancel: nothing.
-    s->OnAddUpdate();
+    session->OnAddUpdate();
     EXPECT_EQ(shell.boxes.size(), 2u);
 }
 
 TEST_F(DialogsSession, UpdateTwiceWithoutDuplicateCheckDoubles) {
     Ini("[Basic]\nDupCheck=0\n");
     Begin();
-    WriteBytes(dir / "u.bup", Cp1251Lines({"Ой.", "Ай.", " <THOUGHT>", "Хм"}));
+    WriteBytes(dir / "u.bup", FileText({"Ой.", "Ай.", " <THOUGHT>", "Хм"}));
     shell.file_answers = {dir / "u.bup", dir / "u.bup"};
-    s->OnAddUpdate();
-    s->OnAddUpdate();
-    EXPECT_EQ(Count(s->mind().cues(), "Ой."), 2u);
-    EXPECT_EQ(Count(s->mind().thoughts(), "Хм"), 2u);
+    session->OnAddUpdate();
+    session->OnAddUpdate();
+    EXPECT_EQ(Count(session->mind().cues(), "Ой."), 2u);
+    EXPECT_EQ(Count(session->mind().thoughts(), "Хм"), 2u);
 }
 
 TEST_F(DialogsSession, UpdateThatCannotBeReadIsToldButDoesNotClose) {
     Begin();
     std::filesystem::create_directory(dir / "gone.bup");
     shell.file_answers = {dir / "missing.bup", dir / "gone.bup"};
-    s->OnAddUpdate();
-    s->OnAddUpdate();
+    session->OnAddUpdate();
+    session->OnAddUpdate();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Файл базы данных не найден!",
                                                     "Файл базы данных не найден!"}));
     EXPECT_EQ(shell.boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_FALSE(s->closed());
+    EXPECT_FALSE(session->closed());
     EXPECT_FALSE(shell.ended);
-    EXPECT_EQ(s->mind().cues().size(), 3u);
+    EXPECT_EQ(session->mind().cues().size(), 3u);
     // The session goes on as before.
     Say("Привет.");
     EXPECT_EQ(Lines().back(), "Как дела?");
@@ -641,27 +603,27 @@ TEST_F(DialogsSession, UpdateOfAnyContentLoadsByTheRules) {
         std::string("\0\r\n\xff\n", 5) + std::string(70000, '(') + "\n" + " <THOUGHT>\n\n |a\n";
     WriteBytes(dir / "junk.bup", junk);
     shell.file_answers = {dir / "junk.bup"};
-    s->OnAddUpdate();
+    session->OnAddUpdate();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Обновление добавлено в память!"});
-    EXPECT_FALSE(s->closed());
+    EXPECT_FALSE(session->closed());
 }
 
 TEST_F(DialogsSession, ImportTakesOpeningLinesAndPairsOnce) {
     Begin();
-    WriteBytes(dir / "c.txt", Cp1251Lines({"-----", "Здравствуй!", "0", "Привет.", "1", "Как дела?",
-                                           "Хорошо.", "Лишняя.", "-----", "Добрый день!", "Ты кто?",
-                                           "", "Ну--ну---", "Я программа.", "", "Пустой ответ"}));
+    WriteBytes(dir / "c.txt", FileText({"-----", "Здравствуй!", "0", "Привет.", "1", "Как дела?",
+                                        "Хорошо.", "Лишняя.", "-----", "Добрый день!", "Ты кто?",
+                                        "", "Ну--ну---", "Я программа.", "", "Пустой ответ"}));
     shell.file_answers = {dir / "c.txt", dir / "c.txt", dir / "missing.txt"};
-    s->OnImportDialogs();
+    session->OnImportDialogs();
     EXPECT_EQ(shell.file_choices[0].default_ext, "txt");
     EXPECT_EQ(Cp1251ToUtf8(shell.file_choices[0].filter),
               "Файлы диалогов Colloquixа (*.txt)|*.txt||");
-    const StringList cues = s->mind().cues().ToStrings();
-    const StringList answers = s->mind().answers().ToStrings();
-    s->OnImportDialogs();  // the same file again adds nothing
-    EXPECT_EQ(s->mind().cues(), cues);
-    EXPECT_EQ(s->mind().answers(), answers);
-    s->OnImportDialogs();
+    const StringList cues = session->mind().cues().ToStrings();
+    const StringList answers = session->mind().answers().ToStrings();
+    session->OnImportDialogs();  // the same file again adds nothing
+    EXPECT_EQ(session->mind().cues(), cues);
+    EXPECT_EQ(session->mind().answers(), answers);
+    session->OnImportDialogs();
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{"Диалоги Colloquixа добавлены в память!",
                                         "Диалоги Colloquixа добавлены в память!",
@@ -670,7 +632,7 @@ TEST_F(DialogsSession, ImportTakesOpeningLinesAndPairsOnce) {
         EXPECT_EQ(b.icon, BoxIcon::Information);
     EXPECT_EQ(shell.wait_calls, 6);
 
-    EXPECT_EQ(Utf8(s->mind().initials()), (std::vector<std::string>{"-", "Добрый день!"}));
+    EXPECT_EQ(Utf8(session->mind().initials()), (std::vector<std::string>{"-", "Добрый день!"}));
     // After the file's three pairs: "0"/"1" vanish, a known pair is not added
     // again, "Лишняя." has no answer before the separator, an empty cue is
     // skipped, an empty answer is kept, dashes collapse.

@@ -94,7 +94,7 @@ TEST_F(SessionLifecycle, MissingMindFileEndsTheStartWithoutWriting) {
         ChatSession s(sh, dir.path(), env);
         EXPECT_FALSE(s.Start());
         ASSERT_EQ(sh.boxes.size(), 1u);
-        EXPECT_EQ(U(sh.boxes[0].text), "Файл базы данных не найден!");
+        EXPECT_EQ(CpToUtf8(sh.boxes[0].text), "Файл базы данных не найден!");
         EXPECT_EQ(sh.boxes[0].icon, BoxIcon::Exclamation);
         EXPECT_TRUE(sh.ended);
         EXPECT_TRUE(s.closed());
@@ -145,8 +145,8 @@ TEST_F(SessionLifecycle, FailedSaveIsToldAndOldFileKept) {
         f.apply(fe);
         s.OnCancel();
         ASSERT_EQ(sh.boxes.size(), 1u);
-        EXPECT_EQ(sh.boxes[0].text,
-                  W("Не удалось сохранить базу данных в файл ") + PathToCp1251(MindPath()) + "!");
+        EXPECT_EQ(sh.boxes[0].text, Utf8ToCp("Не удалось сохранить базу данных в файл ") +
+                                        PathToCp1251(MindPath()) + "!");
         EXPECT_EQ(sh.boxes[0].icon, BoxIcon::Exclamation);
         EXPECT_TRUE(sh.ended);
         EXPECT_EQ(ReadAll(MindPath()), original);
@@ -179,7 +179,7 @@ TEST_F(SessionLifecycle, FailedReloadClosesWithoutSaving) {
         OwnSession own(dir.path());
         auto& [sh, fe, s] = own;
         ASSERT_TRUE(s.Start());
-        sh.input = W("Привет");
+        sh.input = Utf8ToCp("Привет");
         s.OnGetReply();
         if (deleted) {
             std::filesystem::remove(MindPath());
@@ -188,7 +188,7 @@ TEST_F(SessionLifecycle, FailedReloadClosesWithoutSaving) {
         }
         s.OnReloadMind();
         ASSERT_EQ(sh.boxes.size(), 1u);
-        EXPECT_EQ(U(sh.boxes[0].text), "Файл базы данных не найден!");
+        EXPECT_EQ(CpToUtf8(sh.boxes[0].text), "Файл базы данных не найден!");
         EXPECT_TRUE(sh.ended);
         EXPECT_TRUE(s.closed());
         EXPECT_TRUE(sh.questions.empty());

@@ -137,7 +137,7 @@ TEST_F(SessionTurnFlow, LineWithoutMarkRefusedWhenAutoEndOff) {
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"Поставьте в конце предложения знак препинания!"});
     EXPECT_EQ(shell.boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_EQ(U(shell.input), "Привет") << "the field keeps the line as typed";
+    EXPECT_EQ(CpToUtf8(shell.input), "Привет") << "the field keeps the line as typed";
     EXPECT_TRUE(Lines().empty());
     EXPECT_FALSE(shell.busy);
     Say("Привет.");
@@ -157,7 +157,7 @@ TEST_F(SessionTurnFlow, CorrectionTeachesAndIsUsedAtOnce) {
     EXPECT_EQ(session->lastAnswer().strategy, Strategy::Correction);
 
     // Correcting the correction replaces the pair; the history loses nothing more.
-    D().m_replyHistory.push_back(W("Старое."));
+    D().m_replyHistory.push_back(Utf8ToCp("Старое."));
     Say("**Отлично");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Как дела?", "Отлично."}));
     EXPECT_EQ(Utf8(D().m_trainAnswers), std::vector<std::string>{"Отлично."});
@@ -189,8 +189,8 @@ TEST_F(SessionTurnFlow, RepeatedCorrectionOnlyShowsTheLine) {
 }
 
 TEST_F(SessionTurnFlow, CorrectionWithoutCueKeepsLinesAndShowsReply) {
-    session->transcript().AddLine(W("Сам с собой."), 7);
-    D().m_replyHistory.push_back(W("Сам с собой."));
+    session->transcript().AddLine(Utf8ToCp("Сам с собой."), 7);
+    D().m_replyHistory.push_back(Utf8ToCp("Сам с собой."));
     Say("**Ура");
     EXPECT_EQ(Lines(), std::vector<std::string>{"Ура."});
     EXPECT_TRUE(D().m_trainCues.empty());
@@ -235,9 +235,9 @@ TEST_F(SessionTurnFlow, ExchangeFileGetsReplyWithoutSmile) {
     Say("Привет :)");
     EXPECT_EQ(Lines().back(), "Давай о другом.:)");
     EXPECT_EQ(Utf8(D().m_replyHistory), std::vector<std::string>{"Давай о другом.:)"});
-    EXPECT_EQ(U(ReadAll(ext)), "Давай о другом.");
+    EXPECT_EQ(CpToUtf8(ReadAll(ext)), "Давай о другом.");
     Say("**Ну привет");  // a correction writes the taught line
-    EXPECT_EQ(U(ReadAll(ext)), "Ну привет.");
+    EXPECT_EQ(CpToUtf8(ReadAll(ext)), "Ну привет.");
 }
 
 TEST_F(SessionTurnFlow, ExchangeFileDefaultsToCurrentDirectory) {
@@ -246,7 +246,7 @@ TEST_F(SessionTurnFlow, ExchangeFileDefaultsToCurrentDirectory) {
     std::filesystem::current_path(dir.path());
     Say("Привет");
     std::filesystem::current_path(cwd);
-    EXPECT_EQ(U(ReadAll(dir / "external.tmp")), "Здравствуй!");
+    EXPECT_EQ(CpToUtf8(ReadAll(dir / "external.tmp")), "Здравствуй!");
 }
 
 TEST_F(SessionTurnFlow, ExchangeFileNotWrittenWhenOffOrUnwritable) {

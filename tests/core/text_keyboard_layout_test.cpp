@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "text/keyboard_layout.h"
 #include "text/cp1251.h"
+#include "text/keyboard_layout.h"
 
 namespace tn3 {
 namespace {

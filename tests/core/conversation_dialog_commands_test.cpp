@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "conversation/dialog_commands.h"
-#include "dialogs_fixture.h"
+#include "conversation_fixture.h"
 
 namespace tn3 {
 namespace {

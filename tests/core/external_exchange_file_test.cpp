@@ -1,7 +1,7 @@
 // Reading the exchange file's first line.
 #include <gtest/gtest.h>
 
-#include "dialogs_fixture.h"
+#include "conversation_fixture.h"
 #include "external/exchange_file.h"
 #include "test_os.h"
 

@@ -33,7 +33,7 @@ struct OwnSession {
     FaultEnv fe;
     ChatSession s;
     void Say(const std::string& utf8) {
-        sh.input = W(utf8);
+        sh.input = Utf8ToCp(utf8);
         s.OnGetReply();
     }
 };
@@ -64,7 +64,7 @@ class SessionSafety : public SessionFixture {
         Say(cue);
         Say("**" + answer);
     }
-    std::string SavedMind() const { return U(ReadAll(MindPath())); }
+    std::string SavedMind() const { return CpToUtf8(ReadAll(MindPath())); }
 };
 
 TEST_F(SessionSafety, FilesTooLargeForMemoryAreRefusedAndTheSessionGoesOn) {
@@ -111,7 +111,7 @@ TEST_F(SessionSafety, MindFileTooLargeOrNotAFileEndsTheStartWithoutTouchingIt) {
     ChatSession s(sh, dir.path(), env);
     EXPECT_FALSE(s.Start());
     ASSERT_EQ(sh.boxes.size(), 1u);
-    EXPECT_EQ(U(sh.boxes[0].text), "Файл базы данных не найден!");
+    EXPECT_EQ(CpToUtf8(sh.boxes[0].text), "Файл базы данных не найден!");
 }
 
 TEST_F(SessionSafety, ACommandThatRunsOutOfMemoryIsToldAndLearningStays) {
@@ -237,7 +237,7 @@ TEST_F(SessionSafety, ChatLogGetsWholeRecordsOrNothing) {
     for (const auto& c : cases) {
         WriteMind(kMind);
         WriteIni({"[Dialog]", "SaveToFile=1"});
-        testing::WriteBytes(dir / "dialogs.txt", W(c.before));
+        testing::WriteBytes(dir / "dialogs.txt", Utf8ToCp(c.before));
         shell = FakeShell();
         ASSERT_TRUE(Start());
         Say("Привет.");
@@ -247,7 +247,7 @@ TEST_F(SessionSafety, ChatLogGetsWholeRecordsOrNothing) {
         session->OnCancel();
         env.write_budget = -1;
         env.budget_path.clear();
-        EXPECT_EQ(U(ReadAll(dir / "dialogs.txt")), c.after) << c.what;
+        EXPECT_EQ(CpToUtf8(ReadAll(dir / "dialogs.txt")), c.after) << c.what;
         const bool told =
             !BoxTexts().empty() && BoxTexts().back() == "Не удалось записать диалог в файл " +
                                                             (dir / "dialogs.txt").string() +

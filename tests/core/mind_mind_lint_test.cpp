@@ -1,6 +1,7 @@
 // Checks of mind files for authors: the record map, statistics and lint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,93 @@ TEST(MindMap, GivesTheFileLineOfEveryLoadedElement) {
     EXPECT_EQ(s.skipped, 1);
     EXPECT_EQ(s.indexEntries, 1);
     EXPECT_EQ(s.lines, 10);
+}
+
+// Loading and the authoring tool's map read a file through one parser: on a
+// file full of traps for a line reader, every element the loader stores is
+// also in the map, at the same position, and the map's line number points at
+// the record in the file that holds it.
+TEST(MindMap, AgreesWithLoadingOnWhereEveryRecordLanded) {
+    static const char kTricky[] =
+        " <INITIAL>\r\nHi!\n"            // 1-2, LF and CR LF mixed
+        "Hi!\r\r\n"                      // 3: one CR goes, the other stays in the line
+        "Ho!\r\n"                        // 4
+        "Hi!\r\nHo!\r\n"                 // 5-6: not a duplicate of 3-4 (no CR in the cue)
+        "Hi!\r\nHo!\r\n"                 // 7-8: a duplicate of 5-6
+        "\r\n"                           // 9: empty, so 9-10 is skipped and all after shift
+        " (y\r\n"                        // 10
+        " (y\r\nA.\r\n"                  // 11-12: an unclosed bracket, a plain pair
+        " ()\r\nB.\r\n"                  // 13-14: an empty round cue
+        " |\r\nC.\r\n"                   // 15-16: an empty bar cue
+        " <INITIAL> \r\nD.\r\n"          // 17-18: a tag with a blank after it: plain
+        " <THOUGHT>\r\nx\0y\r\n"         // 19-20: a NUL inside the element
+        " {\xF2\xFB?}\r\n <ESCAPE>\r\n"  // 21-22: a brace pair whose answer looks like a tag
+        " <IGNORED>\r\n\xF2\xFB\r\n"     // 23-24
+        " [Q?]\r\nE.\r\n"                // 25-26
+        " <THOUGHT>\r\n\r";              // 27-28: the last line is a lone CR without LF
+    const std::string content(kTricky, sizeof kTricky - 1);
+    const std::vector<std::string> lines = SplitLines(content);
+    ASSERT_EQ(lines.size(), 28u);
+    for (bool dupCheck : {true, false}) {
+        Mind loaded;
+        LoadMindFromContent(loaded, content, dupCheck);
+        const MindFileMap map = MapMindContent(content, dupCheck);
+        EXPECT_EQ(map.lines, 28);
+        EXPECT_EQ(map.mind.sentenceIndex(), loaded.sentenceIndex());
+        int added = 0;
+        for (const MappedRecord& r : map.records) {
+            added += r.outcome == RecordOutcome::Added;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(added), loaded.RecordCount()) << dupCheck;
+
+        struct Form {
+            PairKind kind;
+            const char* open;
+            const char* close;
+        };
+        for (const Form& f : {Form{PairKind::Plain, "", ""}, Form{PairKind::Round, " (", ")"},
+                              Form{PairKind::Bar, " |", ""}, Form{PairKind::Brace, " {", "}"},
+                              Form{PairKind::Square, " [", "]"}}) {
+            ASSERT_EQ(map.mind.Cues(f.kind), loaded.Cues(f.kind));
+            ASSERT_EQ(map.mind.Answers(f.kind), loaded.Answers(f.kind));
+            for (std::size_t p = 0; p < loaded.Cues(f.kind).size(); ++p) {
+                const int line = map.LineOf(f.kind, static_cast<int>(p));
+                ASSERT_GT(line, 0);
+                std::string first = f.open;
+                first.append(loaded.Cues(f.kind)[p]);
+                first += f.close;
+                EXPECT_EQ(lines[line - 1], first) << "line " << line;
+                EXPECT_EQ(lines[line], loaded.Answers(f.kind)[p]) << "line " << line + 1;
+            }
+        }
+        const std::pair<ListKind, const char*> tags[] = {{ListKind::Questions, kTagQuestion},
+                                                         {ListKind::Ignored, kTagIgnored},
+                                                         {ListKind::Escapes, kTagEscape},
+                                                         {ListKind::Thoughts, kTagThought},
+                                                         {ListKind::Initials, kTagInitial}};
+        for (auto [kind, tag] : tags) {
+            ASSERT_EQ(map.mind.List(kind), loaded.List(kind));
+            for (std::size_t p = 0; p < loaded.List(kind).size(); ++p) {
+                const int line = map.LineOf(kind, static_cast<int>(p));
+                ASSERT_GT(line, 0);
+                EXPECT_EQ(lines[line - 1], tag) << "line " << line;
+                EXPECT_EQ(lines[line], loaded.List(kind)[p]) << "line " << line + 1;
+            }
+        }
+    }
+    // The pairs whose text differs only by the CR that stays are two pairs.
+    const MindFileMap map = MapMindContent(content, true);
+    EXPECT_EQ(map.mind.cues().size(), 4u);
+    EXPECT_EQ(map.mind.cues()[0], "Hi!\r");
+    EXPECT_EQ(map.mind.thoughts().back(), "\r");
+    // Lint reports from the same records: the shift at line 9 and the
+    // tag-like answer at line 22 of the brace record of lines 21-22.
+    std::vector<int> at;
+    for (const LintIssue& issue : LintMindContent(content)) {
+        at.push_back(issue.line);
+    }
+    EXPECT_NE(std::find(at.begin(), at.end(), 9), at.end());
+    EXPECT_NE(std::find(at.begin(), at.end(), 22), at.end());
 }
 
 TEST(DefaultMind, IsCleanAndLarge) {

@@ -20,7 +20,7 @@ namespace tn3 {
 namespace {
 
 using testing::Bot;
-using testing::U;
+using testing::Utf8ToCp;
 
 const std::initializer_list<const char*> kMind = {
     " <IGNORED>",       "ты",               // lines 1-2
@@ -50,7 +50,7 @@ TEST_P(ExplainCases, NamesTheRecordAndTheWords) {
     Bot bot(kMind);
     // No settings file: every switch at its default.
     const SettingsStore settings(std::filesystem::path("/nonexistent/kb_explain/tn3.ini"));
-    const std::string line = U(c.line);
+    const std::string line = Utf8ToCp(c.line);
     const CascadeResult r = RunCascade(bot.ctx, settings, line);
     EXPECT_STREQ(StrategyName(r.strategy), c.strategy);
     const std::string text = testing::ExplainedAt(bot.mind, line, r);
@@ -94,7 +94,7 @@ TEST(MindTool, WhyNamesStrategyAndFileLine) {
     {
         std::ofstream f(dir / "m.dat", std::ios::binary);
         for (const char* l : kMind) {
-            f << U(l) << "\r\n";
+            f << Utf8ToCp(l) << "\r\n";
         }
     }
     auto why = [&](const char* line) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "conversation/dialog_files.h"
-#include "dialogs_fixture.h"
+#include "conversation_fixture.h"
 #include "text/cp1251.h"
 
 namespace tn3 {

@@ -2,9 +2,9 @@
 // base: for each row of tests/fixtures/teaching_paraphrases.txt a fresh
 // dialog says the cue, teaches the answer, then says a paraphrase of the cue
 // (other words, same meaning). Counted with the retries on and off and
-// printed; the retries must not lose a taught answer. The retries run only
-// for a line that no strategy answers as typed, and the default knowledge base
-// answers nearly every line, so most paraphrases never reach them.
+// printed; the retries must not lose a taught answer. The default knowledge
+// base answers nearly every line, so the taught pairs are compared by word
+// forms before its key words, stems and special words answer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -104,6 +104,8 @@ TEST(DefaultMindTeaching, ParaphrasesOfATaughtLineGetItsAnswer) {
         std::cout << "  not reached: " << m << "\n";
     }
     EXPECT_GE(with, without);
+    // Rewordings of a taught line find it at least half the time.
+    EXPECT_GE(2 * static_cast<std::size_t>(with), rows.size());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "text/cp1251.h"
 #include "text/file_io.h"
 
+using tn3::gui::CSettingsDlg;
 using tn3::gui::testing::Click;
 using tn3::gui::testing::Find;
 using tn3::gui::testing::kAbsent;
@@ -78,6 +79,7 @@ class SettingsDlgTest : public QObject {
             {"Basic", "DupCheck", "1"},     {"Colors", "User", "0"},
             {"Colors", "Bot", "16711680"},  {"Search", "FixLayout", "1"},
             {"Search", "Morphology", "1"},  {"Search", "Spelling", "1"},
+            {"Search", "FoldYo", "1"},
         };
         for (const auto& e : expected)
             QCOMPARE(Raw(s, e.section, e.key), std::string(e.value));
@@ -107,13 +109,17 @@ class SettingsDlgTest : public QObject {
         tn3::SettingsStore& s = chat.session->settings();
         s.WriteProfileInt("Search", "FixLayout", 0);
         s.WriteProfileInt("Search", "Morphology", 2);  // on only at exactly 1
+        s.WriteProfileInt("Search", "FoldYo", 0);
         CSettingsDlg dlg(*chat.session, nullptr);
+        QVERIFY(!Find<QCheckBox>(&dlg, "foldYoCheck")->isChecked());
         QVERIFY(!Find<QCheckBox>(&dlg, "fixLayoutCheck")->isChecked());
         QVERIFY(!Find<QCheckBox>(&dlg, "morphologyCheck")->isChecked());
         QVERIFY(Find<QCheckBox>(&dlg, "spellingCheck")->isChecked());
         Find<QCheckBox>(&dlg, "fixLayoutCheck")->setChecked(true);
         Find<QCheckBox>(&dlg, "spellingCheck")->setChecked(false);
+        Find<QCheckBox>(&dlg, "foldYoCheck")->setChecked(true);
         dlg.accept();
+        QCOMPARE(Raw(s, "Search", "FoldYo"), std::string("1"));
         QCOMPARE(Raw(s, "Search", "FixLayout"), std::string("1"));
         QCOMPARE(Raw(s, "Search", "Morphology"), std::string("0"));
         QCOMPARE(Raw(s, "Search", "Spelling"), std::string("0"));
@@ -142,6 +148,42 @@ class SettingsDlgTest : public QObject {
         QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
         QCOMPARE(chat.session->transcript().GetColour(1), tn3::Colour{16711680});
         QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
+    }
+
+    // What the settings file says of the session's mind file and colours
+    // reaches the session on OK only: opening the dialog and cancelling it
+    // leaves the session as it was.
+    void settingsReachTheSessionOnOkOnly() {
+        for (const bool ok : {false, true}) {
+            Chat chat;
+            QVERIFY(chat.session->Start());
+            chat.Say("Привет.");
+            tn3::SettingsStore& s = chat.session->settings();
+            s.WriteProfileString("Basic", "MindFile", tn3::PathToCp1251(chat.Path("другая.dat")));
+            s.WriteProfileInt("Colors", "User", 0x00FF00);
+            s.WriteProfileInt("Colors", "Bot", 0x0000FF);
+            CSettingsDlg dlg(*chat.session, nullptr);
+            QCOMPARE(Find<QLineEdit>(&dlg, "mindFileEdit")->text(),
+                     QString::fromStdString(chat.Path("другая.dat").string()));
+            QCOMPARE(dlg.userColour(), tn3::Colour{0x00FF00});
+            QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+            QCOMPARE(chat.session->userColor(), tn3::Colour{0});
+            QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
+            if (!ok) {
+                dlg.reject();
+                QCOMPARE(chat.session->mindPath(), chat.Path("mind.dat"));
+                QCOMPARE(chat.session->botColor(), tn3::Colour{16711680});
+                continue;
+            }
+            Find<QLineEdit>(&dlg, "mindFileEdit")->clear();  // keeps the path read
+            dlg.accept();
+            QCOMPARE(chat.session->mindPath(), chat.Path("другая.dat"));
+            QCOMPARE(chat.session->userColor(), tn3::Colour{0x00FF00});
+            QCOMPARE(chat.session->botColor(), tn3::Colour{0x0000FF});
+            // The lines keep their colours: the dialog showed no change to them.
+            QCOMPARE(chat.session->transcript().GetColour(0), tn3::Colour{0});
+            QCOMPARE(chat.session->transcript().GetColour(1), tn3::Colour{16711680});
+        }
     }
 
     void settingsEnablingRulesKeepValuesOfDisabledControls() {
@@ -330,4 +372,4 @@ class SettingsDlgTest : public QObject {
 };
 
 QTEST_MAIN(SettingsDlgTest)
-#include "test_settings_dlg.moc"
+#include "settings_dlg_test.moc"
