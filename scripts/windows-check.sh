@@ -34,6 +34,14 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 
 # A test program that Wine now and then fails to start (no output at all,
 # ended within milliseconds) gets one more start; a test that fails twice fails.
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:2)
+# When the start that lists the tests is the one that fails, ctest finds no
+# tests: then the whole run is made once more.
+run_tests() {
+    (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:2)
+}
+if ! run_tests; then
+    echo "windows-check: the tests failed; once more, in case Wine failed to start a program" >&2
+    run_tests
+fi
 
 ./scripts/compare-sessions.sh "$build/bin/tn3-console.exe"

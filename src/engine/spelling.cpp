@@ -7,20 +7,13 @@ class Hunspell {};  // never made: a build without Hunspell has no dictionary
 #endif
 
 #include <algorithm>
-#include <system_error>
 
+#include "platform/env.h"
 #include "text/cp1251.h"
 
 namespace tn3 {
 
 namespace {
-
-#if TN3_HAVE_HUNSPELL
-bool IsReadableFile(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec);
-}
-#endif
 
 // The optimal string alignment distance is 1: one byte replaced, inserted or
 // deleted, or two neighbours swapped.
@@ -66,7 +59,7 @@ SpellDictionary& SpellDictionary::Default() {
 bool SpellDictionary::Available() {
     if (!tried_) {
         tried_ = true;
-        if (IsReadableFile(aff_) && IsReadableFile(dic_)) {
+        if (Env::Default().IsRegularFile(aff_) && Env::Default().IsRegularFile(dic_)) {
             hunspell_ = std::make_unique<Hunspell>(aff_.c_str(), dic_.c_str());
         }
     }

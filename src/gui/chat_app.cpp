@@ -1,10 +1,10 @@
 #include "chat_app.h"
 
-#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 
 #include "chat_dlg.h"
+#include "platform/process.h"
 
 namespace tn3::gui {
 
@@ -22,10 +22,8 @@ CChatApp::CChatApp(int& argc, char** argv) : app_(argc, argv) {
 }
 
 int CChatApp::Run() {
-    const std::filesystem::path exeDir(
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     // Portable beside the executable, or the user's own folders when installed.
-    const AppPaths paths = FindAppPaths(exeDir);
+    const AppPaths paths = FindAppPaths(ExecutableDir());
     PrepareUserFolders(paths);
     CChatDlg dlg(paths);
     QObject::connect(&dlg, &CChatDlg::finished, &app_, &QCoreApplication::quit,

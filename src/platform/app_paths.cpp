@@ -2,11 +2,10 @@
 // the program is installed where the user cannot (or does not) keep files.
 #include "platform/app_paths.h"
 
-#include <cstdlib>
 #include <system_error>
 
+#include "platform/env.h"
 #include "platform/process.h"
-#include "text/file_io.h"
 
 #ifndef TN3_SHARED_DATA_DIR
 #define TN3_SHARED_DATA_DIR "../share/tn3"
@@ -28,13 +27,20 @@ bool Exists(const fs::path& p) {
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the
-// default under HOME (an empty or relative value counts as unset).
+// default under HOME (an empty or relative value counts as unset). Windows
+// sets no HOME; its USERPROFILE is the home there, so that the folders never
+// end up relative to the current one.
 fs::path XdgFolder(const EnvLookup& lookup, const char* var, const char* homeDefault) {
-    if (std::optional<std::string> v = lookup(var); v && !v->empty() && fs::path(*v).is_absolute())
-        return fs::path(*v);
+    if (std::optional<std::string> v = lookup(var);
+        v && !v->empty() && PathFromUtf8(*v).is_absolute())
+        return PathFromUtf8(*v);
     fs::path home;
-    if (std::optional<std::string> h = lookup("HOME"); h && !h->empty())
-        home = *h;
+    for (const char* homeVar : {"HOME", "USERPROFILE"}) {
+        if (std::optional<std::string> h = lookup(homeVar); h && !h->empty()) {
+            home = PathFromUtf8(*h);
+            break;
+        }
+    }
     return (home / homeDefault).make_preferred();  // one kind of separator on Windows
 }
 
@@ -50,10 +56,7 @@ AppPaths AppPaths::Portable(const fs::path& exeDir) {
 }
 
 std::optional<std::string> ProcessEnv(const char* name) {
-    const char* v = std::getenv(name);
-    if (v == nullptr)
-        return std::nullopt;
-    return std::string(v);
+    return Utf8EnvironmentVariable(name);
 }
 
 AppPaths FindAppPaths(const fs::path& exeDir, const fs::path& sharedDir, const EnvLookup& lookup) {

@@ -7,7 +7,8 @@
 // - Installed: any other case. Settings in $XDG_CONFIG_HOME/tn3/tn3.ini
 //   (default ~/.config), mind file and chat log in $XDG_DATA_HOME/tn3/
 //   (default ~/.local/share); an empty variable counts as unset, and so does
-//   a relative one. The default knowledge base is found in the shared data
+//   a relative one. The home is $HOME, or %USERPROFILE% where HOME is not set
+//   (Windows). The default knowledge base is found in the shared data
 //   folder given at build time (relative to the executable's folder) and
 //   copied into the data folder by PrepareUserFolders when none is there.
 // - Nothing here reads the settings file: a MindFile or ChatLogFile set in it
@@ -36,7 +37,7 @@ struct AppPaths {
     bool portable() const { return mode == Mode::kPortable; }
 };
 
-// Looks up an environment variable; nullopt when it is not set.
+// Looks up an environment variable (UTF-8); nullopt when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The process environment.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ bool IsWritableFolder(const std::filesystem::path& dir);
 // they are taken from the wide command line (the narrow argv has lost every
 // character outside the code page); elsewhere argv is UTF-8 already.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// An environment variable as UTF-8; nullopt when it is not set. On Windows it
+// is read from the wide environment (the narrow one has lost every character
+// outside the code page).
+std::optional<std::string> Utf8EnvironmentVariable(const char* name);
 
 // Makes standard output and error carry the bytes as written: on Windows they
 // would otherwise turn every "\n" into CR LF, and a console would show the

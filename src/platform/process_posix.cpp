@@ -1,6 +1,7 @@
 // The running program on Linux: /proc/self/exe names the executable.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/process.h"
@@ -21,6 +22,13 @@ bool IsWritableFolder(const std::filesystem::path& dir) {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::optional<std::string> Utf8EnvironmentVariable(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr)
+        return std::nullopt;
+    return std::string(v);
 }
 
 void UseBinaryStandardOutput() {}

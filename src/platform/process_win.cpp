@@ -8,10 +8,11 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
+#include "platform/env.h"
 #include "platform/process.h"
-#include "text/file_io.h"
 
 namespace tn3 {
 
@@ -54,6 +55,14 @@ std::vector<std::string> Utf8Arguments(int, char**) {
         args.push_back(PathToUtf8(std::filesystem::path(wide[i])));
     ::LocalFree(wide);
     return args;
+}
+
+std::optional<std::string> Utf8EnvironmentVariable(const char* name) {
+    const std::wstring wide = PathFromUtf8(name).wstring();
+    const wchar_t* v = ::_wgetenv(wide.c_str());
+    if (v == nullptr)
+        return std::nullopt;
+    return PathToUtf8(std::filesystem::path(v));
 }
 
 void UseBinaryStandardOutput() {

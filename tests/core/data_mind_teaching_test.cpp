@@ -93,6 +93,10 @@ int CountTaughtAnswers(const std::vector<Row>& rows, int retries,
 }
 
 TEST(DefaultMindTeaching, ParaphrasesOfATaughtLineGetItsAnswer) {
+#if !TN3_HAVE_STEMMER
+    GTEST_SKIP() << "paraphrases reach a taught line by word forms: this build has no Snowball "
+                    "stemmer (none is packaged for its target)";
+#endif
     const std::vector<Row> rows = ReadRows();
     ASSERT_GE(rows.size(), 20u);
     std::vector<std::string> missed;

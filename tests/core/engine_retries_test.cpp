@@ -234,6 +234,7 @@ TEST_F(EngineRetries, TaughtPairsAnswerOtherWordForms) {
 }
 
 TEST_F(EngineRetries, TaughtRewordingsComeBeforeTheWeakerStrategies) {
+    SKIP_WITHOUT(Retry::WordForms);
     // Without a taught pair the round cue answers as before.
     EXPECT_EQ(Ask("Какая погода?").strategy, Strategy::KeyWords);
     bot_.history.clear();
@@ -388,6 +389,8 @@ TEST_F(EngineRetries, YoAndYeAreOneLetterForMatching) {
 }
 
 TEST_F(EngineRetries, TaughtPairsAndRetriesReadYoAsYe) {
+    SKIP_WITHOUT(Retry::WordForms);
+    SKIP_WITHOUT(Retry::Spelling);
     Bot yo = YoBot();
     yo.ctx.retries = &state_;
     yo.Teach("Ты живёшь один?", "С котом.");

@@ -95,6 +95,19 @@ TEST_F(AppPathsTest, InstalledFoldersFollowXdgVariables) {
     }
 }
 
+// Windows sets USERPROFILE, not HOME: the folders go there rather than below
+// the current folder; HOME wins where both are set.
+TEST_F(AppPathsTest, WithoutHomeTheUserProfileIsTheHome) {
+    const fs::path profile = dir / "profile";
+    const AppPaths p = FindAppPaths(bin, share, Vars({{"USERPROFILE", PathToUtf8(profile)}}));
+    EXPECT_EQ(p.settingsFile, profile / ".config" / "tn3" / "tn3.ini");
+    EXPECT_EQ(p.dataDir, profile / ".local" / "share" / "tn3");
+    const AppPaths both = FindAppPaths(
+        bin, share,
+        Vars({{"USERPROFILE", PathToUtf8(profile)}, {"HOME", PathToUtf8(dir / "home")}}));
+    EXPECT_EQ(both.settingsFile, dir / "home" / ".config" / "tn3" / "tn3.ini");
+}
+
 TEST_F(AppPathsTest, FirstStartCopiesTheDefaultKnowledgeBaseOnce) {
     WriteBytes(share / "mind.dat", "Привет.\r\nЗдравствуй!\r\n");
     fs::permissions(share / "mind.dat", fs::perms::owner_read, fs::perm_options::replace);

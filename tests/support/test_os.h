@@ -37,8 +37,8 @@ class OtherProcess {
   private:
     long id_ = -1;
     bool ended_ = false;
-    void* process_ = nullptr;  // Windows: the process handle
-    void* thread_ = nullptr;   // Windows: its main thread's handle
+    [[maybe_unused]] void* process_ = nullptr;  // Windows: the process handle
+    [[maybe_unused]] void* thread_ = nullptr;   // Windows: its main thread's handle
 };
 
 // A named pipe that nobody writes into. On POSIX systems a FIFO at the given

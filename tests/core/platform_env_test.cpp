@@ -1,4 +1,4 @@
-#include "text/file_io.h"
+#include "platform/env.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "scratch_dir.h"
 #include "test_os.h"
 #include "text/cp1251.h"
+#include "text/file_io.h"
 
 namespace tn3 {
 namespace {

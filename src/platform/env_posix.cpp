@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "text/file_io.h"
-#include "text/file_io_os.h"
+#include "platform/env.h"
+#include "platform/env_os.h"
 
 namespace tn3 {
 namespace {
@@ -34,34 +34,22 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 // A file descriptor behind the buffer.
 class PosixWritableFile : public BufferedWritableFile {
   public:
-    PosixWritableFile(int h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {}
-    ~PosixWritableFile() override {
-        if (IsOpen()) {
-            Flush();
-            ::close(h_);
-        }
-    }
-
-    bool Close() override {
-        if (!IsOpen())
-            return false;
-        bool ok = Flush();
-        if (ok && sync_on_close_ && !(::fsync(h_) == 0))
-            ok = false;
-        if (!(::close(h_) == 0))
-            ok = false;
-        h_ = -1;
-        return ok;
-    }
+    PosixWritableFile(int h, bool sync_on_close) : BufferedWritableFile(sync_on_close), h_(h) {}
+    ~PosixWritableFile() override { Abandon(); }
 
   private:
     bool IsOpen() const override { return h_ != -1; }
     bool WriteAll(const char* data, std::size_t size) override {
         return WriteFully(h_, data, size);
     }
+    bool Sync() override { return ::fsync(h_) == 0; }
+    bool CloseSystemFile() override {
+        const bool ok = ::close(h_) == 0;
+        h_ = -1;
+        return ok;
+    }
 
     int h_;
-    bool sync_on_close_;
 };
 
 // Opens for writing without ever waiting (a pipe without a reader would stop
@@ -111,43 +99,16 @@ class PosixEnv : public Env {
             ::close(fd);
             return ReadResult::kNotAFile;
         }
-        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-        const std::uint64_t available = size > offset ? size - offset : 0;
-        if (whole && available > max_bytes) {
-            ::close(fd);
-            return ReadResult::kTooLarge;
-        }
-        out->reserve(static_cast<std::size_t>(std::min(available, max_bytes)));
-        char chunk[64 * 1024];
-        ReadResult result = ReadResult::kOk;
-        std::uint64_t pos = offset;
-        while (out->size() < max_bytes || whole) {
-            std::size_t want = sizeof chunk;
-            if (!whole)
-                want = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(want, max_bytes - out->size()));
-            const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(pos));
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                result = ReadResult::kCannotRead;
-                break;
+        const ReadAt read_at = [fd](char* buffer, std::size_t want, std::uint64_t pos) {
+            for (;;) {
+                const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(pos));
+                if (n >= 0 || errno != EINTR)
+                    return static_cast<std::int64_t>(n < 0 ? -1 : n);
             }
-            pos += static_cast<std::uint64_t>(n);
-            out->append(chunk, static_cast<std::size_t>(n));
-            // A file that grew past the limit while it was read is refused too.
-            if (whole && out->size() > max_bytes) {
-                result = ReadResult::kTooLarge;
-                break;
-            }
-        }
+        };
+        const ReadResult result = ReadBounded(static_cast<std::uint64_t>(st.st_size), offset,
+                                              max_bytes, whole, read_at, out);
         ::close(fd);
-        if (result != ReadResult::kOk) {
-            out->clear();
-            out->shrink_to_fit();
-        }
         return result;
     }
 

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <string>
 
-#include "text/file_io.h"
-#include "text/file_io_os.h"
+#include "platform/env.h"
+#include "platform/env_os.h"
 
 namespace tn3 {
 namespace {
@@ -57,34 +57,22 @@ bool WriteFully(HANDLE h, const char* data, std::size_t size) {
 // A file handle behind the buffer.
 class WinWritableFile : public BufferedWritableFile {
   public:
-    WinWritableFile(HANDLE h, bool sync_on_close) : h_(h), sync_on_close_(sync_on_close) {}
-    ~WinWritableFile() override {
-        if (IsOpen()) {
-            Flush();
-            ::CloseHandle(h_);
-        }
-    }
-
-    bool Close() override {
-        if (!IsOpen())
-            return false;
-        bool ok = Flush();
-        if (ok && sync_on_close_ && !(::FlushFileBuffers(h_)))
-            ok = false;
-        if (!(::CloseHandle(h_)))
-            ok = false;
-        h_ = INVALID_HANDLE_VALUE;
-        return ok;
-    }
+    WinWritableFile(HANDLE h, bool sync_on_close) : BufferedWritableFile(sync_on_close), h_(h) {}
+    ~WinWritableFile() override { Abandon(); }
 
   private:
     bool IsOpen() const override { return h_ != INVALID_HANDLE_VALUE; }
     bool WriteAll(const char* data, std::size_t size) override {
         return WriteFully(h_, data, size);
     }
+    bool Sync() override { return ::FlushFileBuffers(h_) != 0; }
+    bool CloseSystemFile() override {
+        const bool ok = ::CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
 
     HANDLE h_;
-    bool sync_on_close_;
 };
 
 std::uint64_t Join(DWORD high, DWORD low) {
@@ -116,45 +104,18 @@ class WinEnv : public Env {
             ::CloseHandle(h);
             return ReadResult::kCannotRead;
         }
-        const std::uint64_t total = static_cast<std::uint64_t>(size.QuadPart);
-        const std::uint64_t available = total > offset ? total - offset : 0;
-        if (whole && available > max_bytes) {
-            ::CloseHandle(h);
-            return ReadResult::kTooLarge;
-        }
-        out->reserve(static_cast<std::size_t>(std::min(available, max_bytes)));
-        char chunk[64 * 1024];
-        ReadResult result = ReadResult::kOk;
-        std::uint64_t pos = offset;
-        while (out->size() < max_bytes || whole) {
-            DWORD want = sizeof chunk;
-            if (!whole)
-                want = static_cast<DWORD>(std::min<std::uint64_t>(want, max_bytes - out->size()));
+        const ReadAt read_at = [h](char* buffer, std::size_t want, std::uint64_t pos) {
             OVERLAPPED at{};
             at.Offset = static_cast<DWORD>(pos);
             at.OffsetHigh = static_cast<DWORD>(pos >> 32);
             DWORD n = 0;
-            if (!::ReadFile(h, chunk, want, &n, &at)) {
-                if (::GetLastError() == ERROR_HANDLE_EOF)
-                    break;
-                result = ReadResult::kCannotRead;
-                break;
-            }
-            if (n == 0)
-                break;
-            pos += n;
-            out->append(chunk, n);
-            // A file that grew past the limit while it was read is refused too.
-            if (whole && out->size() > max_bytes) {
-                result = ReadResult::kTooLarge;
-                break;
-            }
-        }
+            if (!::ReadFile(h, buffer, static_cast<DWORD>(want), &n, &at))
+                return std::int64_t{::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1};
+            return static_cast<std::int64_t>(n);
+        };
+        const ReadResult result = ReadBounded(static_cast<std::uint64_t>(size.QuadPart), offset,
+                                              max_bytes, whole, read_at, out);
         ::CloseHandle(h);
-        if (result != ReadResult::kOk) {
-            out->clear();
-            out->shrink_to_fit();
-        }
         return result;
     }
 
