@@ -184,7 +184,9 @@ TEST(MindLoad, DuplicateCheckOverManyRecordsKeepsFirstCopiesInOrder) {
     std::vector<std::string> lines;
     for (int i = 0; i < 600; ++i) {
         lines.push_back(firsts[rng() % firsts.size()]);
-        lines.push_back("x" + std::to_string(rng() % 7));
+        std::string second = "x";  // appended: GCC 12 misreads "x" + string at -O2
+        second += std::to_string(rng() % 7);
+        lines.push_back(std::move(second));
     }
     const std::string content = Crlf(lines);
     Mind expected;
