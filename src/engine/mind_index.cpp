@@ -80,6 +80,15 @@ bool MindIndex::ListContains(const Mind& mind, ListKind kind, std::string_view w
     return folded.Find(word) != Vocabulary::kNone;
 }
 
+int MindIndex::SplitWords(const Mind& mind, std::string_view text, StringList& words) const {
+    Cut cut;
+    CutText(*this, mind, text, cut);
+    for (std::string_view w : cut.words) {
+        words.emplace_back(w);
+    }
+    return cut.kind;
+}
+
 std::uint32_t Vocabulary::Find(std::string_view text) const {
     const int id =
         ids_.Find(PositionIndex::Hash(text), [&](std::uint32_t q) { return texts_[q] == text; });

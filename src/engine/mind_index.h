@@ -54,6 +54,9 @@ class MindIndex : public Mind::Derived {
     // Whether the mind's question or ignored list holds the word (a word as
     // the searches cut it: folded when the index is).
     bool ListContains(const Mind& mind, ListKind kind, std::string_view word) const;
+    // SplitWords of text against the mind's question words, looked up here
+    // instead of scanned: the same words (folded when the index is) and kind.
+    int SplitWords(const Mind& mind, std::string_view text, StringList& words) const;
     // Whether the index reads ё as е.
     bool foldYo() const { return foldYo_; }
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/mind_index.h"
 #include "engine/stemmer.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
@@ -57,8 +58,7 @@ struct RetryState::Indexes {
     const Mind* mind = nullptr;
     std::uint64_t epoch = 0;
     std::size_t questions = 0;
-    bool foldYo = false;                              // words are cut with ё read as е
-    std::unordered_set<std::string> foldedQuestions;  // the question words so read, with foldYo
+    bool foldYo = false;  // words are cut with ё read as е
 
     struct Entry {
         Stemmed text;
@@ -115,23 +115,14 @@ struct RetryState::Indexes {
         return it == stemIds.end() ? kNoStem : it->second;
     }
 
-    // SplitWords, with the Mind's question words looked up by hash instead of
-    // scanned: the same words and kind. The indexes cut every cue of a large
-    // knowledge base, whose question list may hold thousands of words.
+    // SplitWords, with the Mind's question words looked up through its search
+    // index instead of scanned: the indexes cut every cue of a large knowledge
+    // base, whose question list may hold thousands of words.
     int Split(std::string_view text, StringList& words, const TextList& questionWords) const {
         if (mind == nullptr || &mind->questions() != &questionWords) {
             return SplitWords(text, words, questionWords, foldYo);
         }
-        const std::string lower = LowerForMatching(text, foldYo);
-        std::vector<std::string_view> cut;
-        CutWords(lower, cut);
-        for (std::string_view w : cut) {
-            words.emplace_back(w);
-        }
-        return SentenceKind(lower, cut, [&](std::string_view w) {
-            return foldYo ? foldedQuestions.contains(std::string(w))
-                          : mind->ListContains(ListKind::Questions, w);
-        });
+        return MindIndex::Of(*mind, foldYo).SplitWords(*mind, text, words);
     }
 
     Stemmed Cut(std::string_view text, const TextList& questionWords) {
@@ -158,12 +149,6 @@ struct RetryState::Indexes {
         epoch = m.Epoch();
         questions = m.questions().size();
         foldYo = fold;
-        foldedQuestions.clear();
-        if (fold) {
-            for (std::string_view q : m.questions()) {
-                foldedQuestions.insert(MatchForm(q, true));
-            }
-        }
         plain.clear();
         round.clear();
         brace.clear();

@@ -177,7 +177,8 @@ class CommonWordsWalk {
 // Main words shared with an entry's words (with repetition), for the evidence.
 StringList SharedWith(const SearchContext& ctx, const Words& mainWords, std::uint32_t entry) {
     StringList entryWords;
-    SplitWords(ctx.mind.sentenceIndex()[entry], entryWords, ctx.mind.questions(), ctx.foldYo);
+    MindIndex::Of(ctx.mind, ctx.foldYo)
+        .SplitWords(ctx.mind, ctx.mind.sentenceIndex()[entry], entryWords);
     StringList shared;
     for (std::string_view w : mainWords) {
         if (std::find(entryWords.begin(), entryWords.end(), w) != entryWords.end()) {
@@ -528,7 +529,7 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
                 Acceptable(ctx, At(ctx.mind.roundAnswers(), j))) {
                 Match m = Found(ctx.mind.roundAnswers()[j], static_cast<int>(j));
                 m.kind = r.kind;
-                SplitWords(ctx.mind.roundCues()[j], m.words, ctx.mind.questions(), ctx.foldYo);
+                index.SplitWords(ctx.mind, ctx.mind.roundCues()[j], m.words);
                 return m;
             }
         }
@@ -553,7 +554,7 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
             }
             if (AllIn(index.BarStems(j), found) && Acceptable(ctx, At(ctx.mind.barAnswers(), j))) {
                 Match m = Found(ctx.mind.barAnswers()[j], static_cast<int>(j));
-                SplitWords(ctx.mind.barCues()[j], m.words, ctx.mind.questions(), ctx.foldYo);
+                index.SplitWords(ctx.mind, ctx.mind.barCues()[j], m.words);
                 return m;
             }
         }
