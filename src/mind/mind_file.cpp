@@ -68,31 +68,76 @@ bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck, Env&
     return true;
 }
 
-std::string SerializeMind(const Mind& mind) {
-    struct PairSection {
-        PairKind kind;
-        std::string_view open;
-        std::string_view close;
-    };
-    // Bar cues keep their closing bar, so nothing is added after them.
-    static constexpr PairSection kPairs[] = {{PairKind::Plain, "", ""},
-                                             {PairKind::Round, " (", ")"},
-                                             {PairKind::Bar, " |", ""},
-                                             {PairKind::Brace, " {", "}"},
-                                             {PairKind::Square, " [", "]"}};
-    struct ListSection {
-        ListKind kind;
-        std::string_view tag;
-    };
-    static constexpr ListSection kLists[] = {{ListKind::Questions, kTagQuestion},
-                                             {ListKind::Ignored, kTagIgnored},
-                                             {ListKind::Escapes, kTagEscape},
-                                             {ListKind::Thoughts, kTagThought},
-                                             {ListKind::Initials, kTagInitial}};
+namespace {
 
+struct PairSection {
+    PairKind kind;
+    std::string_view open;
+    std::string_view close;
+};
+// Bar cues keep their closing bar, so nothing is added after them.
+constexpr PairSection kPairSections[] = {{PairKind::Plain, "", ""},
+                                         {PairKind::Round, " (", ")"},
+                                         {PairKind::Bar, " |", ""},
+                                         {PairKind::Brace, " {", "}"},
+                                         {PairKind::Square, " [", "]"}};
+struct ListSection {
+    ListKind kind;
+    std::string_view tag;
+};
+constexpr ListSection kListSections[] = {{ListKind::Questions, kTagQuestion},
+                                         {ListKind::Ignored, kTagIgnored},
+                                         {ListKind::Escapes, kTagEscape},
+                                         {ListKind::Thoughts, kTagThought},
+                                         {ListKind::Initials, kTagInitial}};
+
+// The file content in pieces of about kPiece bytes, handed to emit in order;
+// stops (false) at the first piece emit refuses. A piece small enough to stay
+// in the processor's cache makes writing a large file much quicker than
+// building it whole first, and needs no memory the size of the file.
+template <class Emit>
+bool WriteMindContent(const Mind& mind, Emit emit) {
+    constexpr std::size_t kPiece = 512 * 1024;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    const auto flushIfFull = [&] {
+        if (piece.size() < kPiece) {
+            return true;
+        }
+        const bool ok = emit(std::string_view(piece));
+        piece.clear();
+        return ok;
+    };
+    for (const PairSection& s : kPairSections) {
+        const TextList& cues = mind.Cues(s.kind);
+        const TextList& answers = mind.Answers(s.kind);
+        const std::size_t n = std::min(cues.size(), answers.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            AppendLine(piece, s.open, cues[k], s.close);
+            AppendLine(piece, answers[k]);
+            if (!flushIfFull()) {
+                return false;
+            }
+        }
+    }
+    for (const ListSection& s : kListSections) {
+        for (std::string_view e : mind.List(s.kind)) {
+            AppendLine(piece, s.tag);
+            AppendLine(piece, e);
+            if (!flushIfFull()) {
+                return false;
+            }
+        }
+    }
+    return piece.empty() || emit(std::string_view(piece));
+}
+
+}  // namespace
+
+std::string SerializeMind(const Mind& mind) {
     // Size the output first, so the text is built in one allocation.
     std::size_t total = 0;
-    for (const PairSection& s : kPairs) {
+    for (const PairSection& s : kPairSections) {
         const TextList& cues = mind.Cues(s.kind);
         const TextList& answers = mind.Answers(s.kind);
         const std::size_t n = std::min(cues.size(), answers.size());
@@ -100,35 +145,26 @@ std::string SerializeMind(const Mind& mind) {
             total += s.open.size() + cues[k].size() + s.close.size() + answers[k].size() + 4;
         }
     }
-    for (const ListSection& s : kLists) {
+    for (const ListSection& s : kListSections) {
         for (std::string_view e : mind.List(s.kind)) {
             total += s.tag.size() + e.size() + 4;
         }
     }
-
     std::string out;
     out.reserve(total);
-    for (const PairSection& s : kPairs) {
-        const TextList& cues = mind.Cues(s.kind);
-        const TextList& answers = mind.Answers(s.kind);
-        const std::size_t n = std::min(cues.size(), answers.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            AppendLine(out, s.open, cues[k], s.close);
-            AppendLine(out, answers[k]);
-        }
-    }
-    for (const ListSection& s : kLists) {
-        for (std::string_view e : mind.List(s.kind)) {
-            AppendLine(out, s.tag);
-            AppendLine(out, e);
-        }
-    }
+    WriteMindContent(mind, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
 bool SaveMind(Mind& mind, const std::filesystem::path& path, Env& env) {
     mind.Stir();
-    return WriteFileAtomically(env, path, SerializeMind(mind));
+    return WriteFileAtomically(env, path, [&mind](WritableFile& file) {
+        return WriteMindContent(mind,
+                                [&file](std::string_view piece) { return file.Append(piece); });
+    });
 }
 
 }  // namespace tn3

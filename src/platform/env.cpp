@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/env_os.h"
@@ -16,12 +17,17 @@
 namespace tn3 {
 namespace {
 
-bool WriteWhole(std::unique_ptr<WritableFile> file, std::string_view data) {
+bool WriteWhole(std::unique_ptr<WritableFile> file,
+                const std::function<bool(WritableFile&)>& write) {
     if (!file)
         return false;
-    const bool appended = file->Append(data);
+    const bool appended = write(*file);
     const bool closed = file->Close();
     return appended && closed;
+}
+
+bool WriteWhole(std::unique_ptr<WritableFile> file, std::string_view data) {
+    return WriteWhole(std::move(file), [data](WritableFile& f) { return f.Append(data); });
 }
 
 }  // namespace
@@ -191,6 +197,11 @@ long TempOwner(std::string_view file, std::string_view name) {
 }  // namespace
 
 bool WriteFileAtomically(Env& env, const std::filesystem::path& path, std::string_view data) {
+    return WriteFileAtomically(env, path, [data](WritableFile& f) { return f.Append(data); });
+}
+
+bool WriteFileAtomically(Env& env, const std::filesystem::path& path,
+                         const std::function<bool(WritableFile&)>& write) {
     if (path.empty() || !path.has_filename())
         return false;
     // A link stays a link: the file it names gets the new content.
@@ -207,7 +218,7 @@ bool WriteFileAtomically(Env& env, const std::filesystem::path& path, std::strin
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path temp = TempNameFor(target, CurrentProcessId(), counter++);
 
-    if (!WriteWhole(env.NewTempFile(temp, mode), data)) {
+    if (!WriteWhole(env.NewTempFile(temp, mode), write)) {
         env.RemoveFile(temp);
         return false;
     }

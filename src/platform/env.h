@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,11 @@ std::uint64_t MemoryReadLimit();
 // any failure the old file is left exactly as it was, the temporary file is
 // removed, and false is returned. A read-only file is not replaced (false).
 bool WriteFileAtomically(Env& env, const std::filesystem::path& path, std::string_view data);
+// The same, with the content written piece by piece by write, so that a large
+// file needs no copy of itself in memory. write returns false when an Append
+// failed (or it gave up); the old file is then left as it was.
+bool WriteFileAtomically(Env& env, const std::filesystem::path& path,
+                         const std::function<bool(WritableFile&)>& write);
 
 // Removes the temporary files that replacing path left behind in processes
 // that are no longer running (killed in the middle of a save). Only names of
