@@ -360,6 +360,33 @@ TEST(MindSave, FailureLeavesTheOldFileByteIdentical) {
     EXPECT_EQ(ReadBytes(file), SerializeMind(m));
 }
 
+// A large knowledge base is written in several pieces; a write that fails in
+// a later one must still leave the old file, and a full write the same bytes.
+TEST(MindSave, LargeMindWrittenInPiecesFailsOrSavesWhole) {
+    ScratchDir dir;
+    const std::filesystem::path file = dir / "mind.dat";
+    const std::string old = Crlf({"old cue.", "old answer"});
+    Mind m;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        m.AppendPair(i % 2 ? PairKind::Plain : PairKind::Round, std::string("cue ").append(n),
+                     std::string("answer ").append(n));
+        m.AppendToList(ListKind::Thoughts, std::string("thought ").append(n));
+    }
+    const std::string expected = SerializeMind(m);
+    ASSERT_GT(expected.size(), 2u * 1024 * 1024);
+    for (std::size_t budget : {expected.size() / 2, expected.size() - 1}) {
+        WriteBytes(file, old);
+        FaultEnv env;
+        env.write_budget = static_cast<long long>(budget);
+        Mind copy = m;
+        EXPECT_FALSE(SaveMind(copy, file, env)) << budget;
+        EXPECT_EQ(ReadBytes(file), old) << budget;
+    }
+    ASSERT_TRUE(SaveMind(m, file));  // stirs m, then writes what it now holds
+    EXPECT_EQ(ReadBytes(file), SerializeMind(m));
+}
+
 TEST(MindSave, DirectoryWithoutWritePermission) {
     ScratchDir dir;
     const std::filesystem::path sub = dir / "ro";
