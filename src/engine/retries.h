@@ -26,6 +26,7 @@
 // RetryState serves one Mind at a time; one thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ class RetryState {
     ~RetryState();
     RetryState(const RetryState&) = delete;
     RetryState& operator=(const RetryState&) = delete;
+
+    // Bytes held by the indexes and the word list built so far.
+    std::size_t MemoryUsage() const;
 
   private:
     friend class RetryRun;
