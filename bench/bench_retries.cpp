@@ -23,6 +23,7 @@
 //   build-bench/bin/tn3_bench_retries --benchmark_filter=FirstMiss   # only the 1M lines
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,8 +135,8 @@ const Mind& GeneratedMind(std::size_t records) {
 
 // Lines nothing in the generated knowledge base answers.
 const char* const kMissLines[] = {
-    "Щэц ъэщ цэъ, юлэ?",           // words too short to be typos
-    "Зюзябра кукумбер фываолдж.",  // words the spelling retry looks up
+    "Щэц ъэщ цэъ, юлэ?",            // words too short to be typos
+    "Зюзябра кукумбер, фываолдж?",  // words the spelling retry looks up
 };
 
 void BM_FirstMissOfASession(benchmark::State& state) {
@@ -153,7 +154,11 @@ void BM_FirstMissOfASession(benchmark::State& state) {
         CascadeResult r = RunCascade(ctx, settings, line);
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
-        rssMb = static_cast<double>(ResidentKb() - before) / 1024.0;
+        // The first run shows the growth; later ones reuse what it freed.
+        rssMb = std::max(rssMb, static_cast<double>(ResidentKb() - before) / 1024.0);
+        state.SetLabel(
+            std::string(StrategyName(r.strategy)) +
+            (r.retry == Retry::None ? "" : std::string(", retry ") + RetryName(r.retry)));
         retryMb = static_cast<double>(retries->MemoryUsage()) / 1048576.0;
         retries.reset();
         state.ResumeTiming();

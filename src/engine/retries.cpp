@@ -1,8 +1,10 @@
 #include "engine/retries.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
+#include <functional>
 #include <span>
 #include <unordered_set>
 
@@ -58,6 +60,7 @@ struct RetryState::Indexes {
     // (a large knowledge base repeats the same words across millions of cues).
     WordTable words;
     std::vector<std::uint32_t> wordStem;
+    std::vector<std::int8_t> wordQuestion;  // by word id: -1 not asked yet, 0 no, 1 yes
     WordTable stems;
 
     // The Mind the indexes describe, and how far they have read its arrays.
@@ -83,8 +86,16 @@ struct RetryState::Indexes {
     std::vector<std::uint32_t> roundStems;
     std::vector<std::int8_t> braceKind;
     std::size_t ignoredDone = 0;
-    // Stem id -> positions holding it, ascending, one per position.
+    // The distinct stems of each entry, sorted, in one flat list: cheap to
+    // fill for a million entries, where a list per stem filled entry by entry
+    // would be written all over memory.
+    std::vector<std::uint32_t> entryStemStart{0};
+    std::vector<std::uint32_t> entryStems;
+    // Stem id -> positions holding it, ascending, one per position; for
+    // entries only for the stems some line asked about (plainPosted), made
+    // by one pass over entryStems and kept in step from then on.
     std::vector<std::vector<std::uint32_t>> plainPostings;
+    std::vector<std::uint8_t> plainPosted;
     std::vector<std::vector<std::uint32_t>> roundPostings;
     std::vector<std::vector<std::uint32_t>> bracePostings;
     std::vector<std::uint32_t> roundWithoutWords;  // match every sentence of their kind
@@ -115,10 +126,13 @@ struct RetryState::Indexes {
 
     std::vector<int> counts;  // per entry, scratch of the main-word rule, kept at zero
 
-    // Scratch of the cutting: a lower-cased text, its words and their stems.
+    // Scratch of the cutting: a lower-cased text, its words, their ids and
+    // their stems; and each byte as the text is lower-cased (and folded).
     std::string lower;
     std::vector<std::string_view> cutWords;
+    std::vector<std::uint32_t> cutIds;
     std::vector<std::uint32_t> cutStems;
+    std::array<char, 256> lowerOf{};
 
     // The id of a stem, adding it when new.
     std::uint32_t InternStem(std::string_view stem) {
@@ -126,6 +140,7 @@ struct RetryState::Indexes {
         const std::uint32_t id = stems.Intern(stem, &added);
         if (added) {
             plainPostings.emplace_back();
+            plainPosted.push_back(0);
             roundPostings.emplace_back();
             bracePostings.emplace_back();
             ignoredStem.push_back(false);
@@ -133,17 +148,19 @@ struct RetryState::Indexes {
         return id;
     }
 
-    // The stem id of a word, adding both when new.
-    std::uint32_t Intern(std::string_view word) {
+    // The id of a word, adding it and its stem when new.
+    std::uint32_t InternWord(std::string_view word) {
         bool added = false;
         const std::uint32_t id = words.Intern(word, &added);
-        if (!added) {
-            return wordStem[id];
+        if (added) {
+            wordStem.push_back(InternStem(stemmer.Stem(word)));
+            wordQuestion.push_back(-1);
         }
-        const std::uint32_t stem = InternStem(stemmer.Stem(word));
-        wordStem.push_back(stem);
-        return stem;
+        return id;
     }
+
+    // The stem id of a word, adding both when new.
+    std::uint32_t Intern(std::string_view word) { return wordStem[InternWord(word)]; }
 
     // The stem id of a user's word, or kNoStem when no record has its stem.
     // A number may be the last word of numbered entries, so it always has one.
@@ -196,9 +213,27 @@ struct RetryState::Indexes {
 
     // Appends text lower-cased as SplitWords reads it (folded with foldYo).
     void AppendLower(std::string_view text) {
-        for (char c : text) {
-            lower.push_back(FoldYo(LowerCp1251(c), foldYo));
+        const std::size_t at = lower.size();
+        lower.resize(at + text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            lower[at + i] = lowerOf[static_cast<unsigned char>(text[i])];
         }
+    }
+
+    // Whether a word of cutWords is a question word, remembered by word id.
+    bool IsQuestion(std::string_view w) {
+        const auto at = std::lower_bound(
+            cutWords.begin(), cutWords.end(), w.data(),
+            [](std::string_view a, const char* p) { return std::less<>()(a.data(), p); });
+        const auto i = static_cast<std::size_t>(at - cutWords.begin());
+        if (i >= cutIds.size() || at->data() != w.data() || at->size() != w.size()) {
+            return search->ListContains(*mind, ListKind::Questions, w);
+        }
+        std::int8_t& known = wordQuestion[cutIds[i]];
+        if (known < 0) {
+            known = search->ListContains(*mind, ListKind::Questions, w) ? 1 : 0;
+        }
+        return known == 1;
     }
 
     // SplitWords of `lower` into cutWords, with the Mind's question words
@@ -210,19 +245,21 @@ struct RetryState::Indexes {
     int CutLower(const int* pair = nullptr, bool* numbered = nullptr) {
         cutWords.clear();
         CutWords(lower, cutWords);
-        const int kind = SentenceKind(lower, cutWords, [&](std::string_view w) {
-            return search->ListContains(*mind, ListKind::Questions, w);
-        });
         std::size_t count = cutWords.size();
         int number = 0;
         if (pair && count > 0 && CanonicalNumber(cutWords.back(), number) && number == *pair) {
             *numbered = true;
             --count;
         }
+        // The number is not interned: every entry has its own.
+        cutIds.clear();
         cutStems.clear();
         for (std::size_t i = 0; i < count; ++i) {
-            cutStems.push_back(Intern(cutWords[i]));
+            cutIds.push_back(InternWord(cutWords[i]));
+            cutStems.push_back(wordStem[cutIds.back()]);
         }
+        const int kind =
+            SentenceKind(lower, cutWords, [&](std::string_view w) { return IsQuestion(w); });
         std::sort(cutStems.begin(), cutStems.end());
         cutStems.erase(std::unique(cutStems.begin(), cutStems.end()), cutStems.end());
         return kind;
@@ -250,6 +287,15 @@ struct RetryState::Indexes {
         }
     }
 
+    // Room for n elements, growing at least twofold, so that a large first
+    // build allocates once and appends one by one stay cheap.
+    template <class Vector>
+    static void Reserve(Vector& v, std::size_t n) {
+        if (v.capacity() < n) {
+            v.reserve(std::max(n, v.capacity() * 2));
+        }
+    }
+
     static void Post(std::vector<std::vector<std::uint32_t>>& postings,
                      const std::vector<std::uint32_t>& stemIds, std::size_t position) {
         for (std::uint32_t stem : stemIds) {
@@ -260,6 +306,7 @@ struct RetryState::Indexes {
     void Reset(const Mind& m, bool fold) {
         words.Clear();
         wordStem.clear();
+        wordQuestion.clear();
         stems.Clear();
         entryKind.clear();
         entryPair.clear();
@@ -271,6 +318,9 @@ struct RetryState::Indexes {
         braceKind.clear();
         ignoredDone = 0;
         plainPostings.clear();
+        plainPosted.clear();
+        entryStemStart.assign(1, 0);
+        entryStems.clear();
         roundPostings.clear();
         bracePostings.clear();
         roundWithoutWords.clear();
@@ -284,6 +334,10 @@ struct RetryState::Indexes {
         epoch = m.Epoch();
         questions = m.questions().size();
         foldYo = fold;
+        for (int c = 0; c < 256; ++c) {
+            lowerOf[static_cast<std::size_t>(c)] =
+                FoldYo(LowerCp1251(static_cast<char>(c)), foldYo);
+        }
     }
 
     // Adds what was appended to the Mind since the last call; starts again
@@ -296,6 +350,10 @@ struct RetryState::Indexes {
         }
         search = &MindIndex::Of(m, foldYo);
         const IndexEntryList& index = m.sentenceIndex();
+        Reserve(entryKind, index.size());
+        Reserve(entryPair, index.size());
+        Reserve(entryNumbered, index.size());
+        Reserve(entryStemStart, index.size() + 1);
         for (std::size_t e = entryKind.size(); e < index.size(); ++e) {
             const int pair = index.PairNumber(e);
             numbersAscend = numbersAscend && (e == 0 || index.PairNumber(e - 1) <= pair);
@@ -304,7 +362,13 @@ struct RetryState::Indexes {
             entryKind.push_back(static_cast<std::int8_t>(CutLower(&pair, &numbered)));
             entryPair.push_back(cutWords.empty() ? -1 : PairNumberOf(cutWords.back()));
             entryNumbered.push_back(numbered);
-            Post(plainPostings, cutStems, e);
+            entryStems.insert(entryStems.end(), cutStems.begin(), cutStems.end());
+            entryStemStart.push_back(static_cast<std::uint32_t>(entryStems.size()));
+            for (std::uint32_t stem : cutStems) {
+                if (plainPosted[stem]) {
+                    plainPostings[stem].push_back(static_cast<std::uint32_t>(e));
+                }
+            }
         }
         for (std::size_t k = roundKind.size(); k < m.roundCues().size(); ++k) {
             roundKind.push_back(static_cast<std::int8_t>(CutText(m.roundCues()[k])));
@@ -321,6 +385,32 @@ struct RetryState::Indexes {
         }
         for (; ignoredDone < m.ignored().size(); ++ignoredDone) {
             ignoredStem[Intern(m.ignored()[ignoredDone])] = true;
+        }
+    }
+
+    // The entries holding each of these stems, for those not asked about before.
+    void PostEntries(const std::vector<std::uint32_t>& wanted) {
+        bool missing = false;
+        for (std::uint32_t stem : wanted) {
+            if (stem != kNoStem && !plainPosted[stem]) {
+                plainPosted[stem] = 2;  // wanted now
+                missing = true;
+            }
+        }
+        if (!missing) {
+            return;
+        }
+        for (std::size_t e = 0; e + 1 < entryStemStart.size(); ++e) {
+            for (std::uint32_t i = entryStemStart[e]; i < entryStemStart[e + 1]; ++i) {
+                if (plainPosted[entryStems[i]] == 2) {
+                    plainPostings[entryStems[i]].push_back(static_cast<std::uint32_t>(e));
+                }
+            }
+        }
+        for (std::uint32_t stem : wanted) {
+            if (stem != kNoStem) {
+                plainPosted[stem] = 1;
+            }
         }
     }
 
@@ -416,9 +506,10 @@ struct RetryState::Indexes {
         };
         return words.MemoryUsage() + bytes(wordStem) + stems.MemoryUsage() + bytes(entryKind) +
                bytes(entryPair) + bytes(roundKind) + bytes(roundStemStart) + bytes(roundStems) +
-               bytes(braceKind) + lists(plainPostings) + lists(roundPostings) +
-               lists(bracePostings) + bytes(roundWithoutWords) + ignoredStem.capacity() / 8 +
-               vocabulary.MemoryUsage() + bytes(counts);
+               bytes(braceKind) + bytes(entryStemStart) + bytes(entryStems) + bytes(plainPosted) +
+               lists(plainPostings) + lists(roundPostings) + lists(bracePostings) +
+               bytes(roundWithoutWords) + ignoredStem.capacity() / 8 + vocabulary.MemoryUsage() +
+               bytes(counts);
     }
 };
 
@@ -648,6 +739,7 @@ class RetryRun {
                 continue;
             }
             std::vector<std::uint32_t> reached;
+            ix_.PostEntries(u.mainStems);
             for (std::uint32_t stem : u.mainStems) {
                 if (stem == kNoStem) {
                     continue;
