@@ -71,11 +71,11 @@ struct RetryState::Indexes {
     bool foldYo = false;  // words are cut with ё read as е
 
     // Per sentence-index entry: its kind and pair number (its last word, -1
-    // without words). Its stems are only in the postings, but for its last
-    // word when that is the decimal text of the entry's pair number, as it
-    // always is in an entry the Mind made: every entry has its own, and they
-    // would fill the tables. Such an entry is "numbered"; its number is found
-    // through the sentence index's pair numbers, which ascend as a rule.
+    // without words). Its stems (below) leave out its last word when that is
+    // the decimal text of the entry's pair number, as it always is in an
+    // entry the Mind made: every entry has its own, and they would fill the
+    // tables. Such an entry is "numbered"; its number is found through the
+    // sentence index's pair numbers, which ascend as a rule.
     std::vector<std::int8_t> entryKind;
     std::vector<std::int32_t> entryPair;
     std::vector<bool> entryNumbered;
@@ -119,6 +119,7 @@ struct RetryState::Indexes {
     // had it been read at every look.
     struct Sizes {
         std::size_t index, round, brace, square, ignored, questions;
+        friend bool operator==(const Sizes&, const Sizes&) = default;
     };
     NearWords vocabulary;
     Sizes vocabDone{};
@@ -447,9 +448,12 @@ struct RetryState::Indexes {
 
     // Notes how far the spelling retry's word list should reach now.
     void NoteVocabulary(const Mind& m) {
-        vocabPending.push_back(Sizes{m.sentenceIndex().size(), m.roundCues().size(),
-                                     m.braceCues().size(), m.squareCues().size(),
-                                     m.ignored().size(), m.questions().size()});
+        const Sizes now{m.sentenceIndex().size(), m.roundCues().size(), m.braceCues().size(),
+                        m.squareCues().size(),    m.ignored().size(),   m.questions().size()};
+        // A look with nothing appended since the last one changes nothing.
+        if (now != (vocabPending.empty() ? vocabDone : vocabPending.back())) {
+            vocabPending.push_back(now);
+        }
     }
 
     // The spelling retry's word list, read up to every noted point.
