@@ -456,6 +456,8 @@ struct RetryState::Indexes {
         }
     }
 
+    bool VocabularyUnread() const { return !vocabPending.empty(); }
+
     // The spelling retry's word list, read up to every noted point.
     const NearWords& Vocabulary(const Mind& m) {
         auto addWords = [&](const auto& texts, std::size_t& done, std::size_t upTo, bool dropLast) {
@@ -933,10 +935,18 @@ class RetryRun {
                 return false;
             }
         }
-        if (ix_.Vocabulary(ctx_.mind).Holds(word) || taughtWords.count(word) != 0) {
+        if (taughtWords.count(word) != 0) {
             return false;
         }
-        return state_.dictionary_.Available() && !state_.dictionary_.Knows(word);
+        SpellDictionary& dictionary = state_.dictionary_;
+        // Either order of the two questions gives the same answer. While the
+        // word list is unread (a large knowledge base pays for reading it),
+        // the dictionary is asked first: most words it knows.
+        if (ix_.VocabularyUnread()) {
+            return dictionary.Available() && !dictionary.Knows(word) &&
+                   !ix_.Vocabulary(ctx_.mind).Holds(word);
+        }
+        return !ix_.vocabulary.Holds(word) && dictionary.Available() && !dictionary.Knows(word);
     }
 
     SearchContext& ctx_;
