@@ -514,8 +514,8 @@ struct RetryState::Indexes {
                bytes(entryPair) + bytes(roundKind) + bytes(roundStemStart) + bytes(roundStems) +
                bytes(braceKind) + bytes(entryStemStart) + bytes(entryStems) + bytes(plainPosted) +
                lists(plainPostings) + lists(roundPostings) + lists(bracePostings) +
-               bytes(roundWithoutWords) + ignoredStem.capacity() / 8 + vocabulary.MemoryUsage() +
-               bytes(counts);
+               bytes(roundWithoutWords) + ignoredStem.capacity() / 8 +
+               entryNumbered.capacity() / 8 + vocabulary.MemoryUsage() + bytes(counts);
     }
 };
 
