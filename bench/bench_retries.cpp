@@ -63,6 +63,12 @@ const char* const kLines[] = {
     "Qwzx vbnm pflr tkkh.",  // Latin: the same, then a spelling fix and its answer
 };
 
+// What answered: the strategy, and the retry when one did.
+std::string Label(const CascadeResult& r) {
+    return std::string(StrategyName(r.strategy)) +
+           (r.retry == Retry::None ? "" : std::string(", retry ") + RetryName(r.retry));
+}
+
 // With a taught pair in the dialog, a line that strategies 1 to 4 leave
 // unanswered also has the taught pairs compared by word forms.
 void Cascade(benchmark::State& state, bool withRetries, bool taught = false) {
@@ -79,9 +85,7 @@ void Cascade(benchmark::State& state, bool withRetries, bool taught = false) {
     RetryState retries;
     SearchContext ctx{mind, history, trainCues, trainAnswers, 2, withRetries ? &retries : nullptr};
     CascadeResult first = RunCascade(ctx, settings, line);
-    state.SetLabel(
-        std::string(StrategyName(first.strategy)) +
-        (first.retry == Retry::None ? "" : std::string(", retry ") + RetryName(first.retry)));
+    state.SetLabel(Label(first));
     for (auto _ : state) {
         history.clear();
         CascadeResult r = RunCascade(ctx, settings, line);
@@ -156,9 +160,7 @@ void BM_FirstMissOfASession(benchmark::State& state) {
         state.PauseTiming();
         // The first run shows the growth; later ones reuse what it freed.
         rssMb = std::max(rssMb, static_cast<double>(ResidentKb() - before) / 1024.0);
-        state.SetLabel(
-            std::string(StrategyName(r.strategy)) +
-            (r.retry == Retry::None ? "" : std::string(", retry ") + RetryName(r.retry)));
+        state.SetLabel(Label(r));
         retryMb = static_cast<double>(retries->MemoryUsage()) / 1048576.0;
         retries.reset();
         state.ResumeTiming();
