@@ -441,18 +441,6 @@ BENCHMARK(BM_ShippedMind)
     ->Args({10, 0})
     ->Unit(benchmark::kMillisecond);
 
-long ResidentKb() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
-    }
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Runs one operation and prints: op, peak and resident-after in MB, and both
 // as multiples of the file size.
 int PeakMode(const std::string& op, const std::filesystem::path& file) {

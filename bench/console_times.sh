@@ -19,8 +19,9 @@ trap 'rm -rf "$scratch"' EXIT
 "$bin/tn3_bench_mind" --generate "$records" "$scratch/generated.dat"
 cp "$bin/tn3-console" "$scratch/"
 # The first plain cue of the file (a first line of a record that begins with
-# no blank), as UTF-8 (the console reads UTF-8).
-hit=$(head -c 65536 "$scratch/generated.dat" | tr -d '\r' |
+# no blank), as UTF-8 (the console reads UTF-8). awk stops at the first cue, so
+# the commands before it may die of a closed pipe: only the cue counts here.
+hit=$(set +o pipefail; head -c 65536 "$scratch/generated.dat" | tr -d '\r' |
     LC_ALL=C awk 'NR % 2 == 1 && !/^ / && NF { print; exit }' | iconv -f CP1251 -t UTF-8)
 miss="Щэц ъэщ цэъ, юлэ?"
 [ -n "$hit" ] || { echo "no plain cue found in the generated file" >&2; exit 1; }

@@ -1,7 +1,10 @@
 #include "mind_generator.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +179,18 @@ std::string GenerateMindFile(std::size_t records) {
         recent[r % recent.size()] = std::move(record);
     }
     return out;
+}
+
+long ResidentKb() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 }  // namespace tn3::bench

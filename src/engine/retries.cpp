@@ -1,12 +1,16 @@
 #include "engine/retries.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
-#include <unordered_map>
+#include <functional>
+#include <span>
 #include <unordered_set>
 
 #include "engine/mind_index.h"
 #include "engine/stemmer.h"
+#include "engine/word_table.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
 #include "text/keyboard_layout.h"
@@ -51,29 +55,51 @@ constexpr std::size_t kMaxSpeltWord = 40;
 
 struct RetryState::Indexes {
     Stemmer stemmer;
-    std::unordered_map<std::string, std::uint32_t> stemIds;
-    std::unordered_map<std::string, std::uint32_t> wordStems;  // word -> its stem's id
+    // Every distinct word of the cues as they are cut (and each ignored word
+    // as stored), with the id of its stem: each distinct word is stemmed once
+    // (a large knowledge base repeats the same words across millions of cues).
+    WordTable words;
+    std::vector<std::uint32_t> wordStem;
+    std::vector<std::int8_t> wordQuestion;  // by word id: -1 not asked yet, 0 no, 1 yes
+    WordTable stems;
 
     // The Mind the indexes describe, and how far they have read its arrays.
     const Mind* mind = nullptr;
+    const MindIndex* search = nullptr;  // the Mind's search index: its question lookup
     std::uint64_t epoch = 0;
     std::size_t questions = 0;
     bool foldYo = false;  // words are cut with ё read as е
 
-    struct Entry {
-        Stemmed text;
-        int pair = -1;
-    };
-    std::vector<Entry> plain;  // one per sentence-index entry
-    std::vector<Stemmed> round;
-    std::vector<Stemmed> brace;
+    // Per sentence-index entry: its kind and pair number (its last word, -1
+    // without words). Its stems (below) leave out its last word when that is
+    // the decimal text of the entry's pair number, as it always is in an
+    // entry the Mind made: every entry has its own, and they would fill the
+    // tables. Such an entry is "numbered"; its number is found through the
+    // sentence index's pair numbers, which ascend as a rule.
+    std::vector<std::int8_t> entryKind;
+    std::vector<std::int32_t> entryPair;
+    std::vector<bool> entryNumbered;
+    bool numbersAscend = true;  // the sentence index's pair numbers never decrease
+    // Per round cue: its kind and its distinct stems, sorted, in one flat list.
+    std::vector<std::int8_t> roundKind;
+    std::vector<std::uint32_t> roundStemStart{0};
+    std::vector<std::uint32_t> roundStems;
+    std::vector<std::int8_t> braceKind;
     std::size_t ignoredDone = 0;
-    // Stem id -> positions holding it, ascending, one per position.
+    // The distinct stems of each entry, sorted, in one flat list: cheap to
+    // fill for a million entries, where a list per stem filled entry by entry
+    // would be written all over memory.
+    std::vector<std::uint32_t> entryStemStart{0};
+    std::vector<std::uint32_t> entryStems;
+    // Stem id -> positions holding it, ascending, one per position; for
+    // entries only for the stems some line asked about (plainPosted), made
+    // by one pass over entryStems and kept in step from then on.
     std::vector<std::vector<std::uint32_t>> plainPostings;
+    std::vector<std::uint8_t> plainPosted;
     std::vector<std::vector<std::uint32_t>> roundPostings;
     std::vector<std::vector<std::uint32_t>> bracePostings;
     std::vector<std::uint32_t> roundWithoutWords;  // match every sentence of their kind
-    std::unordered_set<std::uint32_t> ignoredStems;
+    std::vector<bool> ignoredStem;                 // by stem id: the stem of an ignored word
 
     // The taught pairs' cues, cut again only when a cue changes.
     struct TaughtSentence {
@@ -86,83 +112,233 @@ struct RetryState::Indexes {
     };
     std::vector<Taught> taught;
 
-    // The words of the records, for the spelling retry, built at its first need.
+    // The words of the records, for the spelling retry. Each time the retry
+    // looks, the array sizes are noted; the words are read only when a word
+    // really needs the list, up to each noted point in turn, so the list (and
+    // which of two equally frequent words came first) is what it would be
+    // had it been read at every look.
+    struct Sizes {
+        std::size_t index, round, brace, square, ignored, questions;
+        friend bool operator==(const Sizes&, const Sizes&) = default;
+    };
     NearWords vocabulary;
-    std::size_t vocabIndex = 0, vocabRound = 0, vocabBrace = 0, vocabSquare = 0, vocabIgnored = 0,
-                vocabQuestions = 0;
+    Sizes vocabDone{};
+    std::vector<Sizes> vocabPending;
 
-    std::vector<int> counts;  // per plain entry, scratch of the main-word rule
+    std::vector<int> counts;  // per entry, scratch of the main-word rule, kept at zero
 
-    // A word's stem id; each distinct word is stemmed once (a large
-    // knowledge base repeats the same words across millions of cues).
-    std::uint32_t Intern(const std::string& word) {
-        if (auto known = wordStems.find(word); known != wordStems.end()) {
-            return known->second;
-        }
-        const std::string& stem = stemmer.Stem(word);
-        auto [it, added] = stemIds.emplace(stem, static_cast<std::uint32_t>(stemIds.size()));
+    // Scratch of the cutting: a lower-cased text, its words, their ids and
+    // their stems; and each byte as the text is lower-cased (and folded).
+    std::string lower;
+    std::vector<std::string_view> cutWords;
+    std::vector<std::uint32_t> cutIds;
+    std::vector<std::uint32_t> cutStems;
+    std::array<char, 256> lowerOf{};
+
+    // The id of a stem, adding it when new.
+    std::uint32_t InternStem(std::string_view stem) {
+        bool added = false;
+        const std::uint32_t id = stems.Intern(stem, &added);
         if (added) {
             plainPostings.emplace_back();
+            plainPosted.push_back(0);
             roundPostings.emplace_back();
             bracePostings.emplace_back();
+            ignoredStem.push_back(false);
         }
-        wordStems.emplace(word, it->second);
-        return it->second;
+        return id;
     }
 
+    // The id of a word, adding it and its stem when new.
+    std::uint32_t InternWord(std::string_view word) {
+        bool added = false;
+        const std::uint32_t id = words.Intern(word, &added);
+        if (added) {
+            wordStem.push_back(InternStem(stemmer.Stem(word)));
+            wordQuestion.push_back(-1);
+        }
+        return id;
+    }
+
+    // The stem id of a word, adding both when new.
+    std::uint32_t Intern(std::string_view word) { return wordStem[InternWord(word)]; }
+
+    // The stem id of a user's word, or kNoStem when no record has its stem.
+    // A number may be the last word of numbered entries, so it always has one.
     std::uint32_t Lookup(const std::string& word) {
-        auto it = stemIds.find(stemmer.Stem(word));
-        return it == stemIds.end() ? kNoStem : it->second;
-    }
-
-    // SplitWords, with the Mind's question words looked up through its search
-    // index instead of scanned: the indexes cut every cue of a large knowledge
-    // base, whose question list may hold thousands of words.
-    int Split(std::string_view text, StringList& words, const TextList& questionWords) const {
-        if (mind == nullptr || &mind->questions() != &questionWords) {
-            return SplitWords(text, words, questionWords, foldYo);
+        const std::string& stem = stemmer.Stem(word);
+        int number = 0;
+        if (CanonicalNumber(stem, number)) {
+            return InternStem(stem);
         }
-        return MindIndex::Of(*mind, foldYo).SplitWords(*mind, text, words);
+        const std::uint32_t id = stems.Find(stem);
+        return id == WordTable::kNone ? kNoStem : id;
     }
 
-    Stemmed Cut(std::string_view text, const TextList& questionWords) {
-        Stemmed s;
-        StringList words;
-        s.kind = Split(text, words, questionWords);
-        for (const std::string& w : words) {
-            s.stems.push_back(Intern(w));
+    // Calls visit(e) for the numbered entries of a kind whose number is the
+    // stem's, in ascending order.
+    template <class Visit>
+    void ForNumbered(std::uint32_t stem, int kind, Visit visit) const {
+        int number = 0;
+        if (!CanonicalNumber(stems[stem], number)) {
+            return;
         }
-        std::sort(s.stems.begin(), s.stems.end());
-        s.stems.erase(std::unique(s.stems.begin(), s.stems.end()), s.stems.end());
-        return s;
+        const IndexEntryList& index = mind->sentenceIndex();
+        std::size_t e = 0;
+        std::size_t end = entryKind.size();
+        if (numbersAscend) {
+            // Entries [0, end) in order of their pair numbers: the run of this number.
+            std::size_t lo = 0, hi = end;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (index.PairNumber(mid) < number) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            e = lo;
+        }
+        for (; e < end; ++e) {
+            if (index.PairNumber(e) != number) {
+                if (numbersAscend) {
+                    break;
+                }
+                continue;
+            }
+            if (entryNumbered[e] && entryKind[e] == kind) {
+                visit(static_cast<std::uint32_t>(e));
+            }
+        }
     }
 
-    static void Post(std::vector<std::vector<std::uint32_t>>& postings, const Stemmed& s,
-                     std::size_t position) {
-        for (std::uint32_t stem : s.stems) {
+    // Appends text lower-cased as SplitWords reads it (folded with foldYo).
+    void AppendLower(std::string_view text) {
+        const std::size_t at = lower.size();
+        lower.resize(at + text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            lower[at + i] = lowerOf[static_cast<unsigned char>(text[i])];
+        }
+    }
+
+    // Whether a word of cutWords is a question word, remembered by word id.
+    bool IsQuestion(std::string_view w) {
+        const auto at = std::lower_bound(
+            cutWords.begin(), cutWords.end(), w.data(),
+            [](std::string_view a, const char* p) { return std::less<>()(a.data(), p); });
+        const auto i = static_cast<std::size_t>(at - cutWords.begin());
+        if (i >= cutIds.size() || at->data() != w.data() || at->size() != w.size()) {
+            return search->ListContains(*mind, ListKind::Questions, w);
+        }
+        std::int8_t& known = wordQuestion[cutIds[i]];
+        if (known < 0) {
+            known = search->ListContains(*mind, ListKind::Questions, w) ? 1 : 0;
+        }
+        return known == 1;
+    }
+
+    // SplitWords of `lower` into cutWords, with the Mind's question words
+    // looked up through its search index instead of scanned (a large
+    // knowledge base may hold thousands), and the distinct stems of the words
+    // into cutStems, sorted. Returns the sentence kind. With pair given (an
+    // index entry), a last word that is the decimal text of *pair has no stem
+    // taken, and *numbered tells whether it was so.
+    int CutLower(const int* pair = nullptr, bool* numbered = nullptr) {
+        cutWords.clear();
+        CutWords(lower, cutWords);
+        std::size_t count = cutWords.size();
+        int number = 0;
+        if (pair && count > 0 && CanonicalNumber(cutWords.back(), number) && number == *pair) {
+            *numbered = true;
+            --count;
+        }
+        // The number is not interned: every entry has its own.
+        cutIds.clear();
+        cutStems.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            cutIds.push_back(InternWord(cutWords[i]));
+            cutStems.push_back(wordStem[cutIds.back()]);
+        }
+        const int kind =
+            SentenceKind(lower, cutWords, [&](std::string_view w) { return IsQuestion(w); });
+        std::sort(cutStems.begin(), cutStems.end());
+        cutStems.erase(std::unique(cutStems.begin(), cutStems.end()), cutStems.end());
+        return kind;
+    }
+
+    int CutText(std::string_view text) {
+        lower.clear();
+        AppendLower(text);
+        return CutLower();
+    }
+
+    // The text of a sentence-index entry, lower-cased: the sentence without
+    // its mark, a blank, the pair number, the mark (as MakeIndexEntry makes it).
+    void LowerEntry(std::string_view sentence, int pair) {
+        lower.clear();
+        if (!sentence.empty()) {
+            AppendLower(sentence.substr(0, sentence.size() - 1));
+        }
+        char digits[16];
+        const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, pair);
+        lower.push_back(' ');
+        lower.append(digits, last);
+        if (!sentence.empty()) {
+            AppendLower(sentence.substr(sentence.size() - 1));
+        }
+    }
+
+    // Room for n elements, growing at least twofold, so that a large first
+    // build allocates once and appends one by one stay cheap.
+    template <class Vector>
+    static void Reserve(Vector& v, std::size_t n) {
+        if (v.capacity() < n) {
+            v.reserve(std::max(n, v.capacity() * 2));
+        }
+    }
+
+    static void Post(std::vector<std::vector<std::uint32_t>>& postings,
+                     const std::vector<std::uint32_t>& stemIds, std::size_t position) {
+        for (std::uint32_t stem : stemIds) {
             postings[stem].push_back(static_cast<std::uint32_t>(position));
         }
     }
 
     void Reset(const Mind& m, bool fold) {
+        words.Clear();
+        wordStem.clear();
+        wordQuestion.clear();
+        stems.Clear();
+        entryKind.clear();
+        entryPair.clear();
+        entryNumbered.clear();
+        numbersAscend = true;
+        roundKind.clear();
+        roundStemStart.assign(1, 0);
+        roundStems.clear();
+        braceKind.clear();
+        ignoredDone = 0;
+        plainPostings.clear();
+        plainPosted.clear();
+        entryStemStart.assign(1, 0);
+        entryStems.clear();
+        roundPostings.clear();
+        bracePostings.clear();
+        roundWithoutWords.clear();
+        ignoredStem.clear();
+        taught.clear();
+        vocabulary.Clear();
+        vocabDone = Sizes{};
+        vocabPending.clear();
+        counts.clear();
         mind = &m;
         epoch = m.Epoch();
         questions = m.questions().size();
         foldYo = fold;
-        plain.clear();
-        round.clear();
-        brace.clear();
-        ignoredDone = 0;
-        for (auto* postings : {&plainPostings, &roundPostings, &bracePostings}) {
-            for (auto& list : *postings) {
-                list.clear();
-            }
+        for (int c = 0; c < 256; ++c) {
+            lowerOf[static_cast<std::size_t>(c)] =
+                FoldYo(LowerCp1251(static_cast<char>(c)), foldYo);
         }
-        roundWithoutWords.clear();
-        ignoredStems.clear();
-        taught.clear();
-        vocabulary.Clear();
-        vocabIndex = vocabRound = vocabBrace = vocabSquare = vocabIgnored = vocabQuestions = 0;
     }
 
     // Adds what was appended to the Mind since the last call; starts again
@@ -173,32 +349,83 @@ struct RetryState::Indexes {
             foldYo != fold) {
             Reset(m, fold);
         }
-        const TextList& q = m.questions();
-        const auto& index = m.sentenceIndex();
-        for (std::size_t e = plain.size(); e < index.size(); ++e) {
-            Entry entry;
-            entry.text = Cut(index[e], q);
-            // The entry's last word is its pair number.
-            StringList words;
-            Split(index[e], words, q);
-            entry.pair = words.empty() ? -1 : PairNumberOf(words.back());
-            Post(plainPostings, entry.text, e);
-            plain.push_back(std::move(entry));
+        search = &MindIndex::Of(m, foldYo);
+        const IndexEntryList& index = m.sentenceIndex();
+        Reserve(entryKind, index.size());
+        Reserve(entryPair, index.size());
+        Reserve(entryNumbered, index.size());
+        Reserve(entryStemStart, index.size() + 1);
+        for (std::size_t e = entryKind.size(); e < index.size(); ++e) {
+            const int pair = index.PairNumber(e);
+            numbersAscend = numbersAscend && (e == 0 || index.PairNumber(e - 1) <= pair);
+            LowerEntry(index.Sentence(e), pair);
+            bool numbered = false;
+            entryKind.push_back(static_cast<std::int8_t>(CutLower(&pair, &numbered)));
+            entryPair.push_back(cutWords.empty() ? -1 : PairNumberOf(cutWords.back()));
+            entryNumbered.push_back(numbered);
+            entryStems.insert(entryStems.end(), cutStems.begin(), cutStems.end());
+            entryStemStart.push_back(static_cast<std::uint32_t>(entryStems.size()));
+            for (std::uint32_t stem : cutStems) {
+                if (plainPosted[stem]) {
+                    plainPostings[stem].push_back(static_cast<std::uint32_t>(e));
+                }
+            }
         }
-        for (std::size_t k = round.size(); k < m.roundCues().size(); ++k) {
-            round.push_back(Cut(m.roundCues()[k], q));
-            Post(roundPostings, round.back(), k);
-            if (round.back().stems.empty()) {
+        for (std::size_t k = roundKind.size(); k < m.roundCues().size(); ++k) {
+            roundKind.push_back(static_cast<std::int8_t>(CutText(m.roundCues()[k])));
+            roundStems.insert(roundStems.end(), cutStems.begin(), cutStems.end());
+            roundStemStart.push_back(static_cast<std::uint32_t>(roundStems.size()));
+            Post(roundPostings, cutStems, k);
+            if (cutStems.empty()) {
                 roundWithoutWords.push_back(static_cast<std::uint32_t>(k));
             }
         }
-        for (std::size_t k = brace.size(); k < m.braceCues().size(); ++k) {
-            brace.push_back(Cut(m.braceCues()[k], q));
-            Post(bracePostings, brace.back(), k);
+        for (std::size_t k = braceKind.size(); k < m.braceCues().size(); ++k) {
+            braceKind.push_back(static_cast<std::int8_t>(CutText(m.braceCues()[k])));
+            Post(bracePostings, cutStems, k);
         }
         for (; ignoredDone < m.ignored().size(); ++ignoredDone) {
-            ignoredStems.insert(Intern(std::string(m.ignored()[ignoredDone])));
+            ignoredStem[Intern(m.ignored()[ignoredDone])] = true;
         }
+    }
+
+    // The entries holding each of these stems, for those not asked about before.
+    void PostEntries(const std::vector<std::uint32_t>& wanted) {
+        bool missing = false;
+        for (std::uint32_t stem : wanted) {
+            if (stem != kNoStem && !plainPosted[stem]) {
+                plainPosted[stem] = 2;  // wanted now
+                missing = true;
+            }
+        }
+        if (!missing) {
+            return;
+        }
+        for (std::size_t e = 0; e + 1 < entryStemStart.size(); ++e) {
+            for (std::uint32_t i = entryStemStart[e]; i < entryStemStart[e + 1]; ++i) {
+                if (plainPosted[entryStems[i]] == 2) {
+                    plainPostings[entryStems[i]].push_back(static_cast<std::uint32_t>(e));
+                }
+            }
+        }
+        for (std::uint32_t stem : wanted) {
+            if (stem != kNoStem) {
+                plainPosted[stem] = 1;
+            }
+        }
+    }
+
+    // The sorted distinct stems of a round cue.
+    std::span<const std::uint32_t> RoundStems(std::uint32_t k) const {
+        return std::span<const std::uint32_t>(roundStems)
+            .subspan(roundStemStart[k], roundStemStart[k + 1] - roundStemStart[k]);
+    }
+
+    Stemmed Cut(std::string_view text) {
+        Stemmed s;
+        s.kind = CutText(text);
+        s.stems = cutStems;
+        return s;
     }
 
     void SyncTaught(const StringList& cues, const TextList& q) {
@@ -212,36 +439,83 @@ struct RetryState::Indexes {
             StringList sentences;
             SplitSentences(cues[j], sentences);
             for (const std::string& s : sentences) {
-                TaughtSentence t{Cut(s, q), {}};
+                TaughtSentence t{Cut(s), {}};
                 SplitWords(s, t.words, q, foldYo);
                 taught[j].sentences.push_back(std::move(t));
             }
         }
     }
 
-    void SyncVocabulary(const Mind& m) {
-        auto addWords = [&](const auto& texts, std::size_t& done, bool dropLast) {
-            for (; done < texts.size(); ++done) {
-                StringList words;
-                Split(texts[done], words, m.questions());
-                if (dropLast && !words.empty()) {
-                    words.pop_back();  // an index entry's pair number
+    // Notes how far the spelling retry's word list should reach now.
+    void NoteVocabulary(const Mind& m) {
+        const Sizes now{m.sentenceIndex().size(), m.roundCues().size(), m.braceCues().size(),
+                        m.squareCues().size(),    m.ignored().size(),   m.questions().size()};
+        // A look with nothing appended since the last one changes nothing.
+        if (now != (vocabPending.empty() ? vocabDone : vocabPending.back())) {
+            vocabPending.push_back(now);
+        }
+    }
+
+    bool VocabularyUnread() const { return !vocabPending.empty(); }
+
+    // The spelling retry's word list, read up to every noted point.
+    const NearWords& Vocabulary(const Mind& m) {
+        auto addWords = [&](const auto& texts, std::size_t& done, std::size_t upTo, bool dropLast) {
+            for (; done < upTo; ++done) {
+                lower.clear();
+                AppendLower(texts[done]);
+                cutWords.clear();
+                CutWords(lower, cutWords);
+                if (dropLast && !cutWords.empty()) {
+                    cutWords.pop_back();  // an index entry's pair number
                 }
-                for (const std::string& w : words) {
+                for (std::string_view w : cutWords) {
                     vocabulary.Add(w);
                 }
             }
         };
-        addWords(m.sentenceIndex(), vocabIndex, true);
-        addWords(m.roundCues(), vocabRound, false);
-        addWords(m.braceCues(), vocabBrace, false);
-        addWords(m.squareCues(), vocabSquare, false);
-        for (; vocabIgnored < m.ignored().size(); ++vocabIgnored) {
-            vocabulary.Add(MatchForm(m.ignored()[vocabIgnored], foldYo));
+        const IndexEntryList& index = m.sentenceIndex();
+        for (const Sizes& to : vocabPending) {
+            for (; vocabDone.index < to.index; ++vocabDone.index) {
+                LowerEntry(index.Sentence(vocabDone.index), index.PairNumber(vocabDone.index));
+                cutWords.clear();
+                CutWords(lower, cutWords);
+                if (!cutWords.empty()) {
+                    cutWords.pop_back();  // the pair number
+                }
+                for (std::string_view w : cutWords) {
+                    vocabulary.Add(w);
+                }
+            }
+            addWords(m.roundCues(), vocabDone.round, to.round, false);
+            addWords(m.braceCues(), vocabDone.brace, to.brace, false);
+            addWords(m.squareCues(), vocabDone.square, to.square, false);
+            for (; vocabDone.ignored < to.ignored; ++vocabDone.ignored) {
+                vocabulary.Add(MatchForm(m.ignored()[vocabDone.ignored], foldYo));
+            }
+            for (; vocabDone.questions < to.questions; ++vocabDone.questions) {
+                vocabulary.Add(MatchForm(m.questions()[vocabDone.questions], foldYo));
+            }
         }
-        for (; vocabQuestions < m.questions().size(); ++vocabQuestions) {
-            vocabulary.Add(MatchForm(m.questions()[vocabQuestions], foldYo));
-        }
+        vocabPending.clear();
+        return vocabulary;
+    }
+
+    std::size_t MemoryUsage() const {
+        auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+        auto lists = [&](const std::vector<std::vector<std::uint32_t>>& postings) {
+            std::size_t n = bytes(postings);
+            for (const auto& list : postings) {
+                n += bytes(list);
+            }
+            return n;
+        };
+        return words.MemoryUsage() + bytes(wordStem) + stems.MemoryUsage() + bytes(entryKind) +
+               bytes(entryPair) + bytes(roundKind) + bytes(roundStemStart) + bytes(roundStems) +
+               bytes(braceKind) + bytes(entryStemStart) + bytes(entryStems) + bytes(plainPosted) +
+               lists(plainPostings) + lists(roundPostings) + lists(bracePostings) +
+               bytes(roundWithoutWords) + ignoredStem.capacity() / 8 +
+               entryNumbered.capacity() / 8 + vocabulary.MemoryUsage() + bytes(counts);
     }
 };
 
@@ -249,6 +523,10 @@ RetryState::RetryState(SpellDictionary& dictionary)
     : dictionary_(dictionary), indexes_(std::make_unique<Indexes>()) {}
 
 RetryState::~RetryState() = default;
+
+std::size_t RetryState::MemoryUsage() const {
+    return indexes_->MemoryUsage();
+}
 
 const char* RetryName(Retry r) {
     switch (r) {
@@ -459,32 +737,46 @@ class RetryRun {
     bool MainWords(const std::vector<UserSentence>& sentences, CascadeResult& r) {
         const TextList& answers = ctx_.mind.answers();
         std::vector<int>& counts = ix_.counts;
-        counts.assign(ix_.plain.size(), 0);
+        if (counts.size() < ix_.entryKind.size()) {
+            counts.resize(ix_.entryKind.size(), 0);
+        }
         for (const UserSentence& u : sentences) {
             if (static_cast<int>(u.mainStems.size()) < ctx_.wordsMin) {
                 continue;
             }
             std::vector<std::uint32_t> reached;
+            ix_.PostEntries(u.mainStems);
             for (std::uint32_t stem : u.mainStems) {
                 if (stem == kNoStem) {
                     continue;
                 }
-                for (std::uint32_t e : ix_.plainPostings[stem]) {
+                const std::vector<std::uint32_t>& posted = ix_.plainPostings[stem];
+                auto count = [&](std::uint32_t e) {
                     if (counts[e]++ == 0) {
                         reached.push_back(e);
                     }
+                };
+                for (std::uint32_t e : posted) {
+                    count(e);
                 }
+                // A number is also the last word of the numbered entries of
+                // that pair (once per entry, even when it is in the sentence too).
+                ix_.ForNumbered(stem, u.kind, [&](std::uint32_t e) {
+                    if (!std::binary_search(posted.begin(), posted.end(), e)) {
+                        count(e);
+                    }
+                });
             }
             std::sort(reached.begin(), reached.end());
             bool found = false;
             for (std::uint32_t e : reached) {
-                const RetryState::Indexes::Entry& entry = ix_.plain[e];
-                if (!found && counts[e] >= ctx_.wordsMin && entry.text.kind == u.kind &&
-                    entry.pair >= 0 && entry.pair < static_cast<int>(answers.size())) {
-                    found = Take(r, std::string(answers[static_cast<std::size_t>(entry.pair)]),
-                                 Strategy::MainWords, entry.pair);
+                const int pair = ix_.entryPair[e];
+                if (!found && counts[e] >= ctx_.wordsMin && ix_.entryKind[e] == u.kind &&
+                    pair >= 0 && pair < static_cast<int>(answers.size())) {
+                    found = Take(r, std::string(answers[static_cast<std::size_t>(pair)]),
+                                 Strategy::MainWords, pair);
                 }
-                counts[e] = 0;
+                counts[e] = 0;  // back to zero for the next sentence or line
             }
             if (found) {
                 return true;
@@ -553,9 +845,10 @@ class RetryRun {
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
             for (std::uint32_t k : candidates) {
-                const Stemmed& cue = ix_.round[k];
-                if (cue.kind != u.kind || !std::includes(u.stems.begin(), u.stems.end(),
-                                                         cue.stems.begin(), cue.stems.end())) {
+                const std::span<const std::uint32_t> cueStems = ix_.RoundStems(k);
+                if (ix_.roundKind[k] != u.kind ||
+                    !std::includes(u.stems.begin(), u.stems.end(), cueStems.begin(),
+                                   cueStems.end())) {
                     continue;
                 }
                 if (Take(r, At(ctx_.mind.roundAnswers(), k), Strategy::KeyWords,
@@ -573,11 +866,11 @@ class RetryRun {
         for (const UserSentence& u : sentences) {
             for (const std::string& w : u.words) {
                 const std::uint32_t stem = ix_.Lookup(w);
-                if (stem == kNoStem || ix_.ignoredStems.count(stem) == 0) {
+                if (stem == kNoStem || !ix_.ignoredStem[stem]) {
                     continue;
                 }
                 for (std::uint32_t k : ix_.bracePostings[stem]) {
-                    if (ix_.brace[k].kind == u.kind &&
+                    if (ix_.braceKind[k] == u.kind &&
                         Take(r, At(ctx_.mind.braceAnswers(), k), Strategy::SpecWords,
                              static_cast<int>(k))) {
                         return true;
@@ -591,7 +884,7 @@ class RetryRun {
     // The line with every misspelt word replaced, or empty when nothing was.
     std::string FixSpelling(const std::string& line) {
         ix_.Sync(ctx_.mind, ctx_.foldYo);
-        ix_.SyncVocabulary(ctx_.mind);
+        ix_.NoteVocabulary(ctx_.mind);
         std::unordered_set<std::string> taughtWords;
         for (const std::string& cue : ctx_.trainCues) {
             StringList words;
@@ -614,7 +907,7 @@ class RetryRun {
             const std::string word = lower.substr(pos, end - pos);
             std::string better;
             if (end < lower.size() && NeedsFixing(word, taughtWords)) {
-                better = ix_.vocabulary.Nearest(word);
+                better = ix_.Vocabulary(ctx_.mind).Nearest(word);
             }
             if (better.empty()) {
                 fixed += line.substr(pos, end - pos);
@@ -642,10 +935,18 @@ class RetryRun {
                 return false;
             }
         }
-        if (ix_.vocabulary.Holds(word) || taughtWords.count(word) != 0) {
+        if (taughtWords.count(word) != 0) {
             return false;
         }
-        return state_.dictionary_.Available() && !state_.dictionary_.Knows(word);
+        SpellDictionary& dictionary = state_.dictionary_;
+        // Either order of the two questions gives the same answer. While the
+        // word list is unread (a large knowledge base pays for reading it),
+        // the dictionary is asked first: most words it knows.
+        if (ix_.VocabularyUnread()) {
+            return dictionary.Available() && !dictionary.Knows(word) &&
+                   !ix_.Vocabulary(ctx_.mind).Holds(word);
+        }
+        return !ix_.vocabulary.Holds(word) && dictionary.Available() && !dictionary.Knows(word);
     }
 
     SearchContext& ctx_;

@@ -21,11 +21,16 @@
 // RetryState keeps the stem indexes and the word list of the knowledge base.
 // They are built at first need and kept in step with the Mind: elements
 // appended since the last line are added, and anything else (ClearMind, Stir,
-// a reload, a new question word) makes them start again. The spelling
-// dictionary is opened only when a word is not in the knowledge base. One
-// RetryState serves one Mind at a time; one thread only.
+// a reload, a new question word) makes them start again. For a knowledge base
+// of a million records they stay cheap: each distinct word is kept and
+// stemmed once, the stems of the index entries lie in one flat list, the
+// entries of a stem are gathered only when a line first asks for that stem,
+// and the word list of the spelling retry is read only when a word first
+// needs it. The spelling dictionary is opened only when a word is not in the
+// knowledge base. One RetryState serves one Mind at a time; one thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +49,9 @@ class RetryState {
     ~RetryState();
     RetryState(const RetryState&) = delete;
     RetryState& operator=(const RetryState&) = delete;
+
+    // Bytes held by the indexes and the word list built so far.
+    std::size_t MemoryUsage() const;
 
   private:
     friend class RetryRun;

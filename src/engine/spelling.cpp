@@ -83,67 +83,113 @@ bool SpellDictionary::Knows(std::string_view) {
 #endif
 
 void NearWords::Clear() {
-    words_.clear();
+    words_.Clear();
     counts_.clear();
-    ids_.clear();
-    deletions_.clear();
+    std::vector<Slot>().swap(deletions_);
+    deletionCount_ = 0;
+    shift_ = 0;
+}
+
+std::size_t NearWords::Home(std::uint32_t tag) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(tag) << shift_) >> 32);
+}
+
+void NearWords::AddDeletion(std::uint64_t hash, std::uint32_t id) {
+    if ((deletionCount_ + 1) * 2 > deletions_.size()) {
+        // Twice the slots; the tags alone tell where each goes.
+        std::vector<Slot> old(deletions_.empty() ? 64 : deletions_.size() * 2);
+        old.swap(deletions_);
+        shift_ = 0;
+        while ((std::size_t{1} << shift_) < deletions_.size()) {
+            ++shift_;
+        }
+        const std::size_t mask = deletions_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.idPlus1 != 0) {
+                std::size_t i = Home(slot.tag);
+                while (deletions_[i].idPlus1 != 0) {
+                    i = (i + 1) & mask;
+                }
+                deletions_[i] = slot;
+            }
+        }
+    }
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    const std::size_t mask = deletions_.size() - 1;
+    std::size_t i = Home(tag);
+    while (deletions_[i].idPlus1 != 0) {
+        i = (i + 1) & mask;
+    }
+    deletions_[i] = Slot{tag, id + 1};
+    ++deletionCount_;
+}
+
+// Calls visit(id) for every word stored under the hash (and perhaps a few
+// more whose hash shares its tag: the caller checks each word itself).
+template <class Visit>
+void NearWords::ForDeletion(std::uint64_t hash, Visit visit) const {
+    if (deletions_.empty()) {
+        return;
+    }
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    const std::size_t mask = deletions_.size() - 1;
+    for (std::size_t i = Home(tag); deletions_[i].idPlus1 != 0; i = (i + 1) & mask) {
+        if (deletions_[i].tag == tag) {
+            visit(deletions_[i].idPlus1 - 1);
+        }
+    }
 }
 
 void NearWords::Add(std::string_view word) {
-    const std::string w(word);
-    auto [it, added] = ids_.emplace(w, static_cast<std::uint32_t>(words_.size()));
+    bool added = false;
+    const std::uint32_t id = words_.Intern(word, &added);
     if (!added) {
-        ++counts_[it->second];
+        ++counts_[id];
         return;
     }
-    words_.push_back(w);
     counts_.push_back(1);
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        std::vector<std::uint32_t>& ids = deletions_[w.substr(0, i) + w.substr(i + 1)];
+    std::string shorter;
+    for (std::size_t i = 0; i < word.size(); ++i) {
         // The same deletion from a doubled letter names the word once.
-        if (ids.empty() || ids.back() != it->second) {
-            ids.push_back(it->second);
+        if (i > 0 && word[i] == word[i - 1]) {
+            continue;
         }
+        shorter.assign(word.substr(0, i)).append(word.substr(i + 1));
+        AddDeletion(PositionIndex::Hash(shorter), id);
     }
 }
 
 bool NearWords::Holds(std::string_view word) const {
-    return ids_.count(std::string(word)) != 0;
+    return words_.Find(word) != WordTable::kNone;
 }
 
 std::string NearWords::Nearest(std::string_view word) const {
-    const std::string w(word);
-    int best = -1;
+    std::uint32_t best = WordTable::kNone;
     auto consider = [&](std::uint32_t id) {
-        if (!OneEditApart(words_[id], w)) {
+        if (id == WordTable::kNone || !OneEditApart(words_[id], word)) {
             return;
         }
-        if (best < 0 || counts_[id] > counts_[static_cast<std::size_t>(best)] ||
-            (counts_[id] == counts_[static_cast<std::size_t>(best)] &&
-             id < static_cast<std::uint32_t>(best))) {
-            best = static_cast<int>(id);
+        if (best == WordTable::kNone || counts_[id] > counts_[best] ||
+            (counts_[id] == counts_[best] && id < best)) {
+            best = id;
         }
     };
     // A held word with one letter more, replaced or swapped shares a deletion
     // with the word or is the word with one letter deleted.
-    auto fromDeletions = [&](const std::string& key) {
-        auto found = deletions_.find(key);
-        if (found != deletions_.end()) {
-            for (std::uint32_t id : found->second) {
-                consider(id);
-            }
-        }
-    };
-    fromDeletions(w);
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        const std::string shorter = w.substr(0, i) + w.substr(i + 1);
-        auto held = ids_.find(shorter);
-        if (held != ids_.end()) {
-            consider(held->second);
-        }
-        fromDeletions(shorter);
+    ForDeletion(PositionIndex::Hash(word), consider);
+    std::string shorter;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        shorter.assign(word.substr(0, i)).append(word.substr(i + 1));
+        const std::uint64_t hash = PositionIndex::Hash(shorter);
+        consider(words_.Find(shorter));
+        ForDeletion(hash, consider);
     }
-    return best < 0 ? std::string() : words_[static_cast<std::size_t>(best)];
+    return best == WordTable::kNone ? std::string() : std::string(words_[best]);
+}
+
+std::size_t NearWords::MemoryUsage() const {
+    return words_.MemoryUsage() + counts_.capacity() * sizeof(std::uint32_t) +
+           deletions_.capacity() * sizeof(Slot);
 }
 
 }  // namespace tn3

@@ -8,7 +8,10 @@
 // held words one edit away (a letter wrong, missing or extra, or two
 // neighbours swapped). Hunspell's own suggestions are not used: they take
 // tens of milliseconds per word, and only a word the knowledge base holds can
-// help the search anyway. All words are lower-case Windows-1251. One thread only.
+// help the search anyway. The held words are kept flat (WordTable) with a
+// table of their one-letter deletions, so holding the words of a large
+// knowledge base costs a few large blocks. All words are lower-case
+// Windows-1251. One thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +19,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/word_table.h"
 
 class Hunspell;
 
@@ -54,13 +58,28 @@ class NearWords {
     // The held word one edit away from `word` that occurs most often (the one
     // added first among equals), or empty when there is none.
     std::string Nearest(std::string_view word) const;
+    // Bytes of memory held.
+    std::size_t MemoryUsage() const;
 
   private:
-    std::vector<std::string> words_;
-    std::vector<int> counts_;
-    std::unordered_map<std::string, std::uint32_t> ids_;
-    // Every held word with one letter deleted -> the ids of those words.
-    std::unordered_map<std::string, std::vector<std::uint32_t>> deletions_;
+    // A slot of the deletion table: the top half of a hash and a word id + 1
+    // (0: free). A hash may fill several slots, one per word.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t idPlus1 = 0;
+    };
+    void AddDeletion(std::uint64_t hash, std::uint32_t id);
+    std::size_t Home(std::uint32_t tag) const;
+    template <class Visit>
+    void ForDeletion(std::uint64_t hash, Visit visit) const;
+
+    WordTable words_;
+    std::vector<std::uint32_t> counts_;  // by word id
+    // Every held word with one letter deleted, by the hash of what is left:
+    // open addressing, twice as many slots as deletions at most.
+    std::vector<Slot> deletions_;
+    std::size_t deletionCount_ = 0;
+    int shift_ = 0;  // log2 of the slot count
 };
 
 }  // namespace tn3

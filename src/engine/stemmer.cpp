@@ -4,6 +4,8 @@
 #include <libstemmer.h>
 #endif
 
+#include <algorithm>
+
 #include "text/cp1251.h"
 
 namespace tn3 {
@@ -67,7 +69,13 @@ std::string SnowballStem(sb_stemmer*, std::string_view word) {
 #endif
 
 const std::string& Stemmer::Stem(std::string_view word) {
-    if (word.size() > kMaxWord) {
+    // Snowball's Russian stemmer cuts endings only after the first Russian
+    // vowel, so a word without a Cyrillic letter (a number, a Latin word) is
+    // its own stem: it is neither stemmed nor remembered (a large knowledge
+    // base has a number in every index entry).
+    const bool cyrillic = std::any_of(word.begin(), word.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (word.size() > kMaxWord || !cyrillic) {
         overlong_.assign(word);
         return overlong_;
     }

@@ -5,7 +5,8 @@
 // Windows-1251 too. Snowball's Russian stemmer does the work (it takes UTF-8,
 // so each word is converted there and back with the core's own tables); it
 // also reads "ё" as "е". A word the stemmer cannot take (no stemmer in the
-// library or in the build, or longer than any real word) is its own stem. Stems are
+// library or in the build, or longer than any real word) is its own stem, and
+// so is a word without a Cyrillic letter. Stems are
 // remembered, so a word is stemmed once; the memory is bounded. One thread only.
 #pragma once
 

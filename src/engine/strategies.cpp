@@ -78,17 +78,6 @@ void Read(const SearchContext& ctx, const MindIndex& index, std::string_view sen
     }
 }
 
-// The number a word names when it is exactly the decimal text of that number.
-bool CanonicalNumber(std::string_view word, int& number) {
-    if (word.empty() || word.size() > 11) {
-        return false;
-    }
-    number = PairNumberOf(word);
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-    return std::string_view(digits, static_cast<std::size_t>(end - digits)) == word;
-}
-
 // Escapes and initials: the first element not yet said in this dialog.
 Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -441,6 +430,17 @@ Match BySentence(const SearchContext& ctx, const std::string& line, Search searc
 
 int PairNumberOf(std::string_view word) {
     return ParseLeadingInt(word, kAnyWhiteSpace);
+}
+
+// The number a word names when it is exactly the decimal text of that number.
+bool CanonicalNumber(std::string_view word, int& number) {
+    if (word.empty() || word.size() > 11) {
+        return false;
+    }
+    number = PairNumberOf(word);
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    return std::string_view(digits, static_cast<std::size_t>(end - digits)) == word;
 }
 
 int CountStems(const StringList& stems, const std::string& text, bool foldYo) {

@@ -65,6 +65,8 @@ Match SearchInitials(SearchContext& ctx, const std::string& line);
 
 // The decimal value of the digits at the start of word (0 without a digit), as atoi reads it.
 int PairNumberOf(std::string_view word);
+// True when word is exactly the decimal text of a number; sets number then.
+bool CanonicalNumber(std::string_view word, int& number);
 
 // Lower-cases text as SplitWords does (and folds ё with foldYo), then counts
 // the stems occurring in it as substrings.

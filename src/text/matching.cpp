@@ -143,12 +143,6 @@ bool EndsWithMark(std::string_view text) {
     return !text.empty() && (text.back() == '.' || text.back() == '?' || text.back() == '!');
 }
 
-bool IsWordChar(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0xE0 || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '\'' ||
-           b == 0xA8 || b == 0xB8;
-}
-
 void CutWords(std::string_view lower, std::vector<std::string_view>& words) {
     std::size_t start = 0;  // beginning of the current word in lower
     for (std::size_t i = 0; i < lower.size(); ++i) {

@@ -69,7 +69,11 @@ bool EndsWithMark(std::string_view text);
 // True for the bytes that make up words: 0xE0..0xFF, 'a'..'z', '0'..'9', '-',
 // '\'', 0xA8 and 0xB8. Upper-case Latin letters are not word bytes by
 // themselves; SplitWords lower-cases first.
-bool IsWordChar(char c);
+inline bool IsWordChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xE0 || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '\'' ||
+           b == 0xA8 || b == 0xB8;
+}
 
 // Appends the lower-cased words of text to `words` (only a separator closes a
 // word; a lone "-" or "'" is dropped) and returns the sentence kind: 1 no "?"

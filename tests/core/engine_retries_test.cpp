@@ -290,6 +290,85 @@ TEST_F(EngineRetries, IndexesFollowTheKnowledgeBase) {
     EXPECT_EQ(Ask("Где вы работаете?").reply, "");
 }
 
+// Indexes kept in step by appends answer as indexes built after them: each
+// kind of record is appended after a first retry, then a table of lines is
+// asked of the state that followed the appends and of a fresh one.
+TEST_F(EngineRetries, AppendsAnswerAsAFreshStart) {
+    SKIP_WITHOUT(Retry::WordForms);
+    SKIP_WITHOUT(Retry::Spelling);
+    EXPECT_EQ(Ask("Что с погодой?").retry, Retry::WordForms);
+    Mind& mind = bot_.mind;
+    const std::string cue = Utf8ToCp("Ты любишь кошек? Они мягкие.");
+    mind.AppendPair(PairKind::Plain, cue, Utf8ToCp("Обожаю."));
+    mind.AddIndexEntries(cue, static_cast<int>(mind.cues().size()) - 1);
+    mind.AppendPair(PairKind::Round, Utf8ToCp("рыбалка."), Utf8ToCp("Клюёт?"));
+    mind.AppendPair(PairKind::Brace, Utf8ToCp("мы."), Utf8ToCp("Вместе веселее."));
+    mind.AppendToList(ListKind::Ignored, Utf8ToCp("мы"));
+    mind.AppendPair(PairKind::Square, Utf8ToCp("телевизор"), Utf8ToCp("Не смотрю."));
+    const char* lines[] = {
+        "Вы любите кошек?", "Какие мягкие игрушки.", "Люблю рыбалку.",
+        "Нас мы.",          "Ты любишь кошик?",      "Где вы работаете?",
+        "Что с погодой?",   "Люблю телевизар.",      "Я люблю собачек 2.",
+        "Zzqx wwq.",
+    };
+    const SettingsStore settings(dir_ / "tn3.ini");
+    RetryState fresh;
+    for (const char* line : lines) {
+        bot_.history.clear();
+        bot_.ctx.retries = &state_;
+        const CascadeResult followed = RunCascade(bot_.ctx, settings, Utf8ToCp(line));
+        bot_.history.clear();
+        bot_.ctx.retries = &fresh;
+        const CascadeResult rebuilt = RunCascade(bot_.ctx, settings, Utf8ToCp(line));
+        EXPECT_EQ(Cp1251ToUtf8(followed.reply), Cp1251ToUtf8(rebuilt.reply)) << line;
+        EXPECT_EQ(followed.retry, rebuilt.retry) << line;
+        EXPECT_EQ(followed.retryLine, rebuilt.retryLine) << line;
+    }
+    bot_.history.clear();
+    EXPECT_EQ(Cp1251ToUtf8(Ask("Люблю рыбалку.").reply), "Клюёт?");
+}
+
+// The last word of a sentence-index entry is its pair number, so a number
+// among the main words counts for the entries of that pair, once per entry
+// even when the sentence holds the number too, and for no other entry.
+TEST_F(EngineRetries, NumbersMeetTheEntriesOfTheirPair) {
+    SKIP_WITHOUT(Retry::WordForms);
+    Bot bot = SmallBot();
+    bot.ctx.retries = &state_;
+    const std::string cue = Utf8ToCp("Мне 4 года.");
+    bot.mind.AppendPair(PairKind::Plain, cue, Utf8ToCp("Большой уже."));
+    bot.mind.AddIndexEntries(cue, 4);
+    ExpectTurns(bot, {
+                         {"Собаку 2.", "Собаки верные.", Strategy::MainWords, Retry::WordForms},
+                         {"Собаку 3.", "Давай о другом.", Strategy::Escapes, Retry::None},
+                         {"Годами 4.", "Большой уже.", Strategy::MainWords, Retry::WordForms},
+                         {"Кошки 4.", "Давай о другом.", Strategy::Escapes, Retry::None},
+                     });
+}
+
+// The spelling retry prefers the more frequent of two near words and, among
+// equals, the one the knowledge base held first: a round cue of the loaded
+// file comes before a plain cue appended later, though the word list is read
+// only when a typo first needs it.
+TEST_F(EngineRetries, EqualNearWordsGoByTheOrderTheyCameIn) {
+    SKIP_WITHOUT(Retry::Spelling);
+    Bot bot = SmallBot();
+    // (A round cue's last word counts only before a mark.)
+    bot.mind.AppendPair(PairKind::Round, Utf8ToCp("слон."), Utf8ToCp("Слоны большие."));
+    bot.ctx.retries = &state_;
+    const SettingsStore settings(dir_ / "tn3.ini");
+    // Short words only: the spelling retry runs without reading its list.
+    EXPECT_EQ(RunCascade(bot.ctx, settings, Utf8ToCp("Ну да.")).strategy, Strategy::Escapes);
+    const std::string cue = Utf8ToCp("Слог милый.");
+    bot.mind.AppendPair(PairKind::Plain, cue, Utf8ToCp("Ударный."));
+    bot.mind.AddIndexEntries(cue, static_cast<int>(bot.mind.cues().size()) - 1);
+    bot.history.clear();
+    const CascadeResult r = RunCascade(bot.ctx, settings, Utf8ToCp("Слоп милый."));
+    EXPECT_EQ(r.retry, Retry::Spelling);
+    EXPECT_EQ(Cp1251ToUtf8(r.retryLine), "Слон милый.");
+    EXPECT_EQ(Cp1251ToUtf8(r.reply), "Слоны большие.");
+}
+
 TEST_F(EngineRetries, WithoutTheDictionaryTheSpellingRetryIsSkipped) {
     SpellDictionary missing(dir_ / "none.aff", dir_ / "none.dic");
     RetryState state(missing);
@@ -474,6 +553,22 @@ TEST(EngineRetryWords, NearWords) {
     }
     EXPECT_TRUE(words.Holds(Utf8ToCp("пока")));
     EXPECT_FALSE(words.Holds(Utf8ToCp("пок")));
+}
+
+// Enough words for the tables to grow many times: each typo still finds its
+// one word (no other is one edit away), and the held words stay held.
+TEST(EngineRetryWords, NearWordsOfAManyWordList) {
+    NearWords words;
+    auto word = [](int i, const char* first) { return Utf8ToCp(first) + std::to_string(i); };
+    for (int i = 1000; i < 3000; ++i) {
+        words.Add(word(i, "кот"));
+    }
+    for (int i = 1000; i < 3000; i += 97) {
+        EXPECT_EQ(words.Nearest(word(i, "жот")), word(i, "кот")) << i;
+        EXPECT_EQ(words.Nearest(word(i, "от")), word(i, "кот")) << i;
+        EXPECT_TRUE(words.Holds(word(i, "кот"))) << i;
+    }
+    EXPECT_EQ(words.Nearest(word(3000, "жот")), "");
 }
 
 }  // namespace
