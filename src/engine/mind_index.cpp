@@ -2,7 +2,10 @@
 #include "engine/mind_index.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <exception>
+#include <thread>
 
 #include "engine/strategies.h"
 #include "text/cp1251.h"
@@ -14,35 +17,93 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-// The lower-cased text and its words, as SplitWords cuts them.
+// From this many elements on, a whole build runs on two threads.
+constexpr std::size_t kTwoThreadsFrom = 20000;
+// Appends are indexed one by one until they outnumber this and what the last
+// whole build indexed; then everything is built again at once.
+constexpr std::size_t kAppendsBeforeRebuild = 4096;
+
+constexpr int kKinds[kKindSlots] = {1, 2, 3, -1, -2, -3};
+
+// Each byte as LowerForMatching reads it: [0] as it is, [1] with ё as е.
+const std::array<std::array<char, 256>, 2>& LowerTable() {
+    static const std::array<std::array<char, 256>, 2> table = [] {
+        std::array<std::array<char, 256>, 2> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char lower = LowerCp1251(static_cast<char>(b));
+            t[0][static_cast<std::size_t>(b)] = lower;
+            t[1][static_cast<std::size_t>(b)] = FoldYo(lower, true);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Appends LowerForMatching(text, foldYo) to out.
+void AppendLowered(std::string_view text, bool foldYo, std::string& out) {
+    const std::array<char, 256>& table = LowerTable()[foldYo ? 1 : 0];
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[at + i] = table[static_cast<unsigned char>(text[i])];
+    }
+}
+
+// The text MakeIndexEntry makes of entry e, lower-cased as LowerForMatching
+// does, into out (a buffer used again for every entry).
+void LowerEntryText(const IndexEntryList& entries, std::size_t e, bool foldYo, std::string& out) {
+    const std::string_view sentence = entries.Sentence(e);
+    char digits[16];
+    const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, entries.PairNumber(e));
+    out.clear();
+    if (!sentence.empty()) {
+        AppendLowered(sentence.substr(0, sentence.size() - 1), foldYo, out);
+    }
+    out.push_back(' ');
+    out.append(digits, last);
+    if (!sentence.empty()) {
+        AppendLowered(sentence.substr(sentence.size() - 1), foldYo, out);
+    }
+}
+
+// The hash of MatchForm(text, foldYo), folding into a copy only when text
+// holds a letter that folds.
+std::uint64_t HashForMatching(std::string_view text, bool foldYo) {
+    if (foldYo && text.find_first_of("\xB8\xA8") != std::string_view::npos) {
+        thread_local std::string folded;
+        folded.assign(text);
+        for (char& c : folded) {
+            c = FoldYo(c, true);
+        }
+        return PositionIndex::Hash(folded);
+    }
+    return PositionIndex::Hash(text);
+}
+
+std::uint32_t TagOf(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+// A text lower-cased (and, when the index folds, folded) with its words and kind.
 struct Cut {
     std::string lower;
     Words words;
     int kind = 1;
+
+    // Cuts lower, already filled, against the question words.
+    void CutLower(const Vocabulary& questions) {
+        words.clear();
+        CutWords(lower, words);
+        kind = SentenceKind(lower, words, [&](std::string_view w) {
+            return questions.Find(w) != Vocabulary::kNone;
+        });
+    }
+    void CutText(std::string_view text, bool foldYo, const Vocabulary& questions) {
+        lower.clear();
+        AppendLowered(text, foldYo, lower);
+        CutLower(questions);
+    }
 };
-
-// The list at slot, growing the table of lists when needed.
-std::vector<std::uint32_t>& ListAt(std::vector<std::vector<std::uint32_t>>& lists,
-                                   std::size_t slot) {
-    if (slot >= lists.size()) {
-        lists.resize(slot + 1);  // the capacity still grows geometrically
-    }
-    return lists[slot];
-}
-
-MindIndex::Ids ListOr(const std::vector<std::vector<std::uint32_t>>& lists, std::size_t slot) {
-    if (slot >= lists.size()) {
-        return {};
-    }
-    return lists[slot];
-}
-
-// Appends pos unless the list already ends with it (a word twice in one text).
-void Post(std::vector<std::uint32_t>& list, std::uint32_t pos) {
-    if (list.empty() || list.back() != pos) {
-        list.push_back(pos);
-    }
-}
 
 // The distinct ids of words, interned, in first-seen order.
 void DistinctIds(Vocabulary& vocabulary, const Words& words, std::vector<std::uint32_t>& ids) {
@@ -55,81 +116,193 @@ void DistinctIds(Vocabulary& vocabulary, const Words& words, std::vector<std::ui
     }
 }
 
-// The hash of text as matching reads it.
-std::uint64_t HashForMatching(std::string_view text, bool foldYo) {
-    return foldYo ? PositionIndex::Hash(MatchForm(text, true)) : PositionIndex::Hash(text);
+// The pair number an entry's words give (its last word as atoi reads it, or
+// kNoWords), and whether that word is the number's canonical decimal text.
+int PairOf(const Words& words, bool& numbered) {
+    numbered = false;
+    if (words.empty()) {
+        return MindIndex::kNoWords;
+    }
+    const std::string_view last = words.back();
+    const int pair = PairNumberOf(last);
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pair);
+    numbered = std::string_view(digits, static_cast<std::size_t>(end - digits)) == last;
+    return pair;
 }
 
-// The lower-cased (and, when the index folds, folded) text and its words and kind.
-void CutText(const MindIndex& index, const Mind& mind, std::string_view text, Cut& cut) {
-    cut.lower = LowerForMatching(text, index.foldYo());
-    cut.words.clear();
-    CutWords(cut.lower, cut.words);
-    cut.kind = SentenceKind(cut.lower, cut.words, [&](std::string_view w) {
-        return index.ListContains(mind, ListKind::Questions, w);
-    });
+std::uint64_t WordKey(std::uint32_t word, std::size_t slot) {
+    return static_cast<std::uint64_t>(word) * kKindSlots + slot;
 }
 
 }  // namespace
 
-bool MindIndex::ListContains(const Mind& mind, ListKind kind, std::string_view word) const {
-    if (!foldYo_) {
-        return mind.ListContains(kind, word);
-    }
-    const Vocabulary& folded = kind == ListKind::Questions ? foldedQuestions_ : foldedIgnored_;
-    return folded.Find(word) != Vocabulary::kNone;
-}
+// ---------------------------------------------------------------- Vocabulary
 
-int MindIndex::SplitWords(const Mind& mind, std::string_view text, StringList& words) const {
-    Cut cut;
-    CutText(*this, mind, text, cut);
-    for (std::string_view w : cut.words) {
-        words.emplace_back(w);
-    }
-    return cut.kind;
-}
-
-std::uint32_t Vocabulary::Find(std::string_view text) const {
-    const int id =
-        ids_.Find(PositionIndex::Hash(text), [&](std::uint32_t q) { return texts_[q] == text; });
+std::uint32_t Vocabulary::Find(std::string_view text, std::uint64_t hash) const {
+    const int id = ids_.Find(hash, [&](std::uint32_t q) { return (*this)[q] == text; });
     return id < 0 ? kNone : static_cast<std::uint32_t>(id);
 }
 
-std::uint32_t Vocabulary::Intern(std::string_view text) {
-    const auto next = static_cast<std::uint32_t>(texts_.size());
-    const int id = ids_.FindOrStore(PositionIndex::Hash(text), next,
-                                    [&](std::uint32_t q) { return texts_[q] == text; });
+std::uint32_t Vocabulary::Intern(std::string_view text, std::uint64_t hash) {
+    const auto next = static_cast<std::uint32_t>(size());
+    const int id = ids_.FindOrStore(hash, next, [&](std::uint32_t q) { return (*this)[q] == text; });
     if (id >= 0) {
         return static_cast<std::uint32_t>(id);
     }
-    texts_.emplace_back(text);
+    bytes_.append(text);
+    starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
     return next;
 }
 
+void Vocabulary::ShrinkToFit() {
+    bytes_.shrink_to_fit();
+    starts_.shrink_to_fit();
+}
+
+// -------------------------------------------------------------- PostingLists
+
+void PostingLists::Build(std::vector<Post>& posts) {
+    std::sort(posts.begin(), posts.end(), [](const Post& a, const Post& b) {
+        return a.key != b.key ? a.key < b.key : a.pos < b.pos;
+    });
+    keys_.clear();
+    starts_.clear();
+    positions_.clear();
+    grown_.clear();
+    positions_.reserve(posts.size());
+    for (const Post& p : posts) {
+        if (keys_.empty() || keys_.back() != p.key) {
+            keys_.push_back(p.key);
+            starts_.push_back(static_cast<std::uint32_t>(positions_.size()));
+        } else if (positions_.back() == p.pos) {
+            continue;
+        }
+        positions_.push_back(p.pos);
+    }
+    starts_.push_back(static_cast<std::uint32_t>(positions_.size()));
+    keys_.shrink_to_fit();
+    starts_.shrink_to_fit();
+    positions_.shrink_to_fit();
+}
+
+PostingLists::Ids PostingLists::Get(std::uint64_t key) const {
+    if (!grown_.empty()) {
+        const auto it = grown_.find(key);
+        if (it != grown_.end()) {
+            return it->second;
+        }
+    }
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (at == keys_.end() || *at != key) {
+        return {};
+    }
+    const auto i = static_cast<std::size_t>(at - keys_.begin());
+    return Ids(positions_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+}
+
+void PostingLists::Append(std::uint64_t key, std::uint32_t pos) {
+    auto it = grown_.find(key);
+    if (it == grown_.end()) {
+        const Ids built = Get(key);
+        it = grown_.emplace(key, std::vector<std::uint32_t>(built.begin(), built.end())).first;
+    }
+    std::vector<std::uint32_t>& list = it->second;
+    if (list.empty() || list.back() != pos) {
+        list.push_back(pos);
+    }
+}
+
+// --------------------------------------------------------------------- Chain
+
+void MindIndex::Chain::Build(const TextList& cues, std::size_t count, bool foldYo) {
+    std::vector<std::uint64_t> keys(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        keys[p] = (HashForMatching(cues[p], foldYo) & 0xFFFFFFFF00000000ULL) | p;
+    }
+    std::sort(keys.begin(), keys.end());
+    order_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order_[i] = static_cast<std::uint32_t>(keys[i]);
+    }
+    built_ = static_cast<std::uint32_t>(count);
+    head_.Clear();
+    next_.clear();
+    tail_.clear();
+}
+
 void MindIndex::Chain::Add(const TextList& cues, std::uint32_t pos, bool foldYo) {
-    if (next_.size() <= pos) {
-        next_.resize(pos + 1, kEnd);
-        tail_.resize(pos + 1, kEnd);
+    const std::size_t i = pos - built_;
+    if (next_.size() <= i) {
+        next_.resize(i + 1, kEnd);
+        tail_.resize(i + 1, kEnd);
     }
     const std::string_view cue = cues[pos];
     const int first = head_.FindOrStore(HashForMatching(cue, foldYo), pos, [&](std::uint32_t q) {
         return SameForMatching(cues[q], cue, foldYo);
     });
     if (first < 0) {
-        tail_[pos] = pos;
+        tail_[i] = pos;
         return;
     }
-    const auto f = static_cast<std::uint32_t>(first);
-    next_[tail_[f]] = pos;
+    const std::size_t f = static_cast<std::uint32_t>(first) - built_;
+    next_[tail_[f] - built_] = pos;
     tail_[f] = pos;
 }
 
-std::uint32_t MindIndex::Chain::First(const TextList& cues, std::string_view text,
-                                      bool foldYo) const {
-    const int first = head_.Find(HashForMatching(text, foldYo), [&](std::uint32_t q) {
+MindIndex::Chain::Walk MindIndex::Chain::Equal(const TextList& cues, std::string_view text,
+                                               bool foldYo) const {
+    Walk w;
+    w.chain_ = this;
+    w.cues_ = &cues;
+    w.text_ = text;
+    w.foldYo_ = foldYo;
+    const std::uint64_t hash = HashForMatching(text, foldYo);
+    const std::uint32_t tag = TagOf(hash);
+    auto tagAt = [&](std::uint32_t p) { return TagOf(HashForMatching(cues[p], foldYo)); };
+    const auto lo = std::partition_point(order_.begin(), order_.end(),
+                                         [&](std::uint32_t p) { return tagAt(p) < tag; });
+    const auto hi =
+        std::partition_point(lo, order_.end(), [&](std::uint32_t p) { return tagAt(p) == tag; });
+    w.at_ = static_cast<std::size_t>(lo - order_.begin());
+    w.end_ = static_cast<std::size_t>(hi - order_.begin());
+    const int first = head_.Find(hash, [&](std::uint32_t q) {
         return SameForMatching(cues[q], text, foldYo);
     });
-    return first < 0 ? kEnd : static_cast<std::uint32_t>(first);
+    w.grown_ = first < 0 ? kEnd : static_cast<std::uint32_t>(first);
+    return w;
+}
+
+bool MindIndex::Chain::Walk::Next(std::uint32_t& pos) {
+    while (at_ < end_) {
+        const std::uint32_t p = chain_->order_[at_++];
+        if (SameForMatching((*cues_)[p], text_, foldYo_)) {
+            pos = p;
+            return true;
+        }
+    }
+    if (grown_ == kEnd) {
+        return false;
+    }
+    pos = grown_;
+    grown_ = chain_->next_[grown_ - chain_->built_];
+    return true;
+}
+
+// ----------------------------------------------------------------- MindIndex
+
+bool MindIndex::ListContains(const Mind& /*mind*/, ListKind kind, std::string_view word) const {
+    const Vocabulary& list = kind == ListKind::Questions ? questionWords_ : ignoredWords_;
+    return list.Find(word) != Vocabulary::kNone;
+}
+
+int MindIndex::SplitWords(const Mind& /*mind*/, std::string_view text, StringList& words) const {
+    Cut cut;
+    cut.CutText(text, foldYo_, questionWords_);
+    for (std::string_view w : cut.words) {
+        words.emplace_back(w);
+    }
+    return cut.kind;
 }
 
 MindIndex& MindIndex::Of(const Mind& mind, bool foldYo) {
@@ -143,32 +316,42 @@ MindIndex& MindIndex::Of(const Mind& mind, bool foldYo) {
     return *index;
 }
 
-void MindIndex::Reset() {
-    *this = MindIndex();
-}
-
 void MindIndex::Sync(const Mind& mind, bool foldYo) {
+    const std::size_t total = mind.sentenceIndex().size() + mind.cues().size() +
+                              mind.squareCues().size() + mind.roundCues().size() +
+                              mind.barCues().size() + mind.braceCues().size();
+    const std::size_t indexed = entries_ + cues_ + square_ + round_ + bar_ + brace_;
     // Shrinking arrays, new question words or another reading of ё change
-    // what is indexed: start over.
-    if (rewrites_ != mind.rewrites() || foldYo_ != foldYo ||
+    // what is indexed: start over. So do many appends, which a whole build
+    // lays out more tightly and quicker than one by one.
+    const bool changed =
+        rewrites_ != mind.rewrites() || foldYo_ != foldYo ||
         questions_ != mind.questions().size() || ignored_ > mind.ignored().size() ||
         entries_ > mind.sentenceIndex().size() || cues_ > mind.cues().size() ||
         square_ > mind.squareCues().size() || round_ > mind.roundCues().size() ||
-        bar_ > mind.barCues().size() || brace_ > mind.braceCues().size()) {
-        Reset();
+        bar_ > mind.barCues().size() || brace_ > mind.braceCues().size();
+    if (changed || (indexed == 0 && total > 0) ||
+        total - indexed > std::max(kAppendsBeforeRebuild, built_)) {
+        *this = MindIndex();
         rewrites_ = mind.rewrites();
         foldYo_ = foldYo;
         questions_ = mind.questions().size();
-        if (foldYo_) {
-            for (std::string_view q : mind.questions()) {
-                foldedQuestions_.Intern(MatchForm(q, true));
+        std::string folded;
+        for (std::string_view q : mind.questions()) {
+            folded.assign(q);
+            for (char& c : folded) {
+                c = FoldYo(c, foldYo_);
             }
+            questionWords_.Intern(folded);
         }
+        BuildAll(mind);
     }
-    for (; ignored_ < mind.ignored().size(); ++ignored_) {
-        if (foldYo_) {
-            foldedIgnored_.Intern(MatchForm(mind.ignored()[ignored_], true));
+    for (std::string folded; ignored_ < mind.ignored().size(); ++ignored_) {
+        folded.assign(mind.ignored()[ignored_]);
+        for (char& c : folded) {
+            c = FoldYo(c, foldYo_);
         }
+        ignoredWords_.Intern(folded);
     }
     for (; cues_ < mind.cues().size(); ++cues_) {
         plainChain_.Add(mind.cues(), static_cast<std::uint32_t>(cues_), foldYo_);
@@ -190,28 +373,232 @@ void MindIndex::Sync(const Mind& mind, bool foldYo) {
     }
 }
 
-void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
-    thread_local Cut cut;
-    CutText(*this, mind, mind.sentenceIndex()[e], cut);
-    const std::size_t k = KindSlot(cut.kind);
-    entriesOfKind_[k].push_back(e);
-    entryKind_.push_back(static_cast<std::int8_t>(cut.kind));
+void MindIndex::BuildAll(const Mind& mind) {
+    entries_ = mind.sentenceIndex().size();
+    cues_ = mind.cues().size();
+    square_ = mind.squareCues().size();
+    round_ = mind.roundCues().size();
+    bar_ = mind.barCues().size();
+    brace_ = mind.braceCues().size();
+    built_ = entries_ + cues_ + square_ + round_ + bar_ + brace_;
 
-    int pair = kNoWords;
-    bool numbered = false;
-    std::size_t posted = cut.words.size();
-    if (!cut.words.empty()) {
-        const std::string_view last = cut.words.back();
-        pair = PairNumberOf(last);
-        // The usual last word, the decimal text of the pair number, is found
-        // through entryPair_ rather than a list of its own.
-        char digits[16];
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pair);
-        numbered = std::string_view(digits, static_cast<std::size_t>(end - digits)) == last;
-        if (numbered) {
-            posted = cut.words.size() - 1;
+    // The entries, round and brace cues share words_; the chains and the bar
+    // cues touch nothing of theirs, so the two groups may run side by side.
+    auto others = [&] {
+        plainChain_.Build(mind.cues(), cues_, foldYo_);
+        squareChain_.Build(mind.squareCues(), square_, foldYo_);
+        BuildBar(mind);
+    };
+    std::thread worker;
+    std::exception_ptr failed;
+    if (built_ >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1) {
+        try {
+            worker = std::thread([&] {
+                try {
+                    others();
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: all on this one.
         }
     }
+    if (!worker.joinable()) {
+        others();
+    }
+    try {
+        BuildEntries(mind);
+        BuildRound(mind);
+        BuildBrace(mind);
+    } catch (...) {
+        if (worker.joinable()) {
+            worker.join();
+        }
+        throw;
+    }
+    if (worker.joinable()) {
+        worker.join();
+    }
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
+}
+
+void MindIndex::BuildEntries(const Mind& mind) {
+    const IndexEntryList& list = mind.sentenceIndex();
+    const std::size_t n = list.size();
+    entryPair_.resize(n);
+    entryKind_.resize(n);
+    entryNumbered_.assign(n, false);
+
+    // First pass: cut every entry once, keeping the ids of the words it is
+    // posted under (entry by entry) and how many entries each word has.
+    std::vector<std::uint32_t> ids;
+    ids.reserve(n * 4);
+    std::vector<std::uint32_t> idStart(n + 1);
+    std::vector<std::uint32_t>& count = entryWordStart_;  // becomes the starts
+    count.clear();
+    Cut cut;
+    for (std::size_t e = 0; e < n; ++e) {
+        LowerEntryText(list, e, foldYo_, cut.lower);
+        cut.CutLower(questionWords_);
+        entryKind_[e] = static_cast<std::int8_t>(cut.kind);
+        bool numbered = false;
+        const int pair = PairOf(cut.words, numbered);
+        if (e > 0 && pair < entryPair_[e - 1]) {
+            pairsAscending_ = false;
+        }
+        entryPair_[e] = pair;
+        entryNumbered_[e] = numbered;
+        idStart[e] = static_cast<std::uint32_t>(ids.size());
+        // The usual last word, the decimal text of the pair number, is found
+        // through entryPair_ rather than a list of its own.
+        const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
+        for (std::size_t i = 0; i < posted; ++i) {
+            if (numbered && cut.words[i] == cut.words.back()) {
+                continue;  // found as the number already
+            }
+            const std::uint32_t id = words_.Intern(cut.words[i]);
+            if (std::find(ids.begin() + idStart[e], ids.end(), id) != ids.end()) {
+                continue;  // a word twice in one entry
+            }
+            ids.push_back(id);
+            if (id == count.size()) {
+                count.push_back(0);
+            }
+            ++count[id];
+        }
+    }
+    idStart[n] = static_cast<std::uint32_t>(ids.size());
+
+    // Each word's entries by kind slot and then ascending: counted starts,
+    // filled slot by slot.
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : count) {
+        const std::uint32_t words = c;
+        c = sum;
+        sum += words;
+    }
+    count.push_back(sum);
+    std::vector<std::uint32_t> cursor(count.begin(), count.end() - 1);
+    entryPosts_.assign(sum, 0);
+    for (std::size_t k = 0; k < kKindSlots; ++k) {
+        for (std::size_t e = 0; e < n; ++e) {
+            if (KindSlot(entryKind_[e]) != k) {
+                continue;
+            }
+            for (std::uint32_t i = idStart[e]; i < idStart[e + 1]; ++i) {
+                entryPosts_[cursor[ids[i]]++] = static_cast<std::uint32_t>(e);
+            }
+        }
+    }
+    entryWordStart_.shrink_to_fit();
+}
+
+void MindIndex::BuildRound(const Mind& mind) {
+    const std::size_t n = round_;
+    std::vector<PostingLists::Post> posts;
+    posts.reserve(n);
+    std::vector<std::uint32_t> posted;  // round cues posted under each word so far
+    std::vector<std::uint32_t> ids;
+    Cut cut;
+    for (std::size_t j = 0; j < n; ++j) {
+        cut.CutText(mind.roundCues()[j], foldYo_, questionWords_);
+        DistinctIds(words_, cut.words, ids);
+        roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
+        roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
+        const std::size_t k = KindSlot(cut.kind);
+        if (ids.empty()) {
+            roundNoWords_[k].push_back(static_cast<std::uint32_t>(j));
+            continue;
+        }
+        if (posted.size() < words_.size()) {
+            posted.resize(words_.size(), 0);
+        }
+        // Posted under its rarest word in the sentence index, the likeliest to
+        // be missing from a user's sentence, so few cues are checked in vain.
+        auto weight = [&](std::uint32_t id) { return BuiltEntriesWith(id).size() + posted[id]; };
+        std::uint32_t best = ids[0];
+        std::size_t bestWeight = weight(best);
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            const std::size_t w = weight(ids[i]);
+            if (w < bestWeight) {
+                best = ids[i];
+                bestWeight = w;
+            }
+        }
+        ++posted[best];
+        posts.push_back({WordKey(best, k), static_cast<std::uint32_t>(j)});
+    }
+    roundWith_.Build(posts);
+}
+
+void MindIndex::BuildBrace(const Mind& mind) {
+    std::vector<PostingLists::Post> posts;
+    std::vector<std::uint32_t> ids;
+    Cut cut;
+    for (std::size_t j = 0; j < brace_; ++j) {
+        cut.CutText(mind.braceCues()[j], foldYo_, questionWords_);
+        DistinctIds(words_, cut.words, ids);
+        for (std::uint32_t id : ids) {
+            posts.push_back({WordKey(id, KindSlot(cut.kind)), static_cast<std::uint32_t>(j)});
+        }
+    }
+    braceWith_.Build(posts);
+    words_.ShrinkToFit();
+}
+
+void MindIndex::BuildBar(const Mind& mind) {
+    std::vector<PostingLists::Post> posts;
+    std::vector<std::uint32_t> posted;  // bar cues posted under each stem so far
+    std::vector<bool> lengths;
+    std::vector<std::uint32_t> ids;
+    Cut cut;
+    for (std::size_t j = 0; j < bar_; ++j) {
+        cut.CutText(mind.barCues()[j], foldYo_, questionWords_);
+        DistinctIds(stems_, cut.words, ids);
+        barStems_.insert(barStems_.end(), ids.begin(), ids.end());
+        barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));
+        if (ids.empty()) {
+            barNoStems_.push_back(static_cast<std::uint32_t>(j));
+            continue;
+        }
+        posted.resize(stems_.size(), 0);
+        // Posted under its longest stem (the rarest inside a text), and of
+        // those the one fewest cues are posted under.
+        std::uint32_t best = ids[0];
+        for (std::uint32_t id : ids) {
+            const std::size_t length = stems_[id].size();
+            if (length >= lengths.size()) {
+                lengths.resize(length + 1, false);
+            }
+            lengths[length] = true;
+            if (length > stems_[best].size() ||
+                (length == stems_[best].size() && posted[id] < posted[best])) {
+                best = id;
+            }
+        }
+        ++posted[best];
+        posts.push_back({best, static_cast<std::uint32_t>(j)});
+    }
+    for (std::size_t length = 0; length < lengths.size(); ++length) {
+        if (lengths[length]) {
+            stemLengths_.push_back(length);
+        }
+    }
+    barWith_.Build(posts);
+    stems_.ShrinkToFit();
+}
+
+void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
+    thread_local Cut cut;
+    LowerEntryText(mind.sentenceIndex(), e, foldYo_, cut.lower);
+    cut.CutLower(questionWords_);
+    const std::size_t k = KindSlot(cut.kind);
+    entryKind_.push_back(static_cast<std::int8_t>(cut.kind));
+    bool numbered = false;
+    const int pair = PairOf(cut.words, numbered);
     if (!entryPair_.empty() && pair < entryPair_.back()) {
         pairsAscending_ = false;
     }
@@ -219,19 +606,34 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
     entryNumbered_.push_back(numbered);
     byPair_.clear();
 
+    const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
     for (std::size_t i = 0; i < posted; ++i) {
         if (numbered && cut.words[i] == cut.words.back()) {
             continue;  // found as the number already
         }
         const std::uint32_t id = words_.Intern(cut.words[i]);
-        Post(ListAt(entriesWith_, id * kKindSlots + k), e);
+        const std::uint64_t key = WordKey(id, k);
+        auto [it, fresh] = grownEntries_.try_emplace(key);
+        std::vector<std::uint32_t>& list = it->second;
+        if (fresh) {
+            const Ids built = BuiltEntriesWith(id);
+            const auto lo = std::partition_point(built.begin(), built.end(), [&](std::uint32_t x) {
+                return KindSlot(entryKind_[x]) < k;
+            });
+            const auto hi = std::partition_point(
+                lo, built.end(), [&](std::uint32_t x) { return KindSlot(entryKind_[x]) == k; });
+            list.assign(lo, hi);
+        }
+        if (list.empty() || list.back() != e) {
+            list.push_back(e);
+        }
     }
 }
 
 void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
-    CutText(*this, mind, mind.roundCues()[j], cut);
+    cut.CutText(mind.roundCues()[j], foldYo_, questionWords_);
     DistinctIds(words_, cut.words, ids);
     roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
     roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
@@ -240,14 +642,13 @@ void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
         roundNoWords_[k].push_back(j);
         return;
     }
-    // Posted under its rarest word in the sentence index, the likeliest to be
-    // missing from a user's sentence, so few cues are checked in vain.
+    // Posted under its rarest word, as the whole build does.
     auto weight = [&](std::uint32_t id) {
         std::size_t n = 0;
-        for (std::size_t s = 0; s < kKindSlots; ++s) {
-            n += ListOr(entriesWith_, id * kKindSlots + s).size();
+        for (int kind : kKinds) {
+            n += EntriesWith(id, kind).size();
         }
-        return n + ListOr(roundWith_, id * kKindSlots + k).size();
+        return n + RoundWith(id, cut.kind).size();
     };
     std::uint32_t best = ids[0];
     std::size_t bestWeight = weight(best);
@@ -258,23 +659,30 @@ void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
             bestWeight = w;
         }
     }
-    ListAt(roundWith_, best * kKindSlots + k).push_back(j);
+    roundWith_.Append(WordKey(best, k), j);
 }
 
 void MindIndex::AddBrace(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
-    CutText(*this, mind, mind.braceCues()[j], cut);
+    cut.CutText(mind.braceCues()[j], foldYo_, questionWords_);
     DistinctIds(words_, cut.words, ids);
     for (std::uint32_t id : ids) {
-        ListAt(braceWith_, id * kKindSlots + KindSlot(cut.kind)).push_back(j);
+        braceWith_.Append(WordKey(id, KindSlot(cut.kind)), j);
+    }
+}
+
+void MindIndex::NoteStemLength(std::size_t length) {
+    const auto at = std::lower_bound(stemLengths_.begin(), stemLengths_.end(), length);
+    if (at == stemLengths_.end() || *at != length) {
+        stemLengths_.insert(at, length);
     }
 }
 
 void MindIndex::AddBar(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
-    CutText(*this, mind, mind.barCues()[j], cut);
+    cut.CutText(mind.barCues()[j], foldYo_, questionWords_);
     DistinctIds(stems_, cut.words, ids);
     barStems_.insert(barStems_.end(), ids.begin(), ids.end());
     barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));
@@ -282,29 +690,43 @@ void MindIndex::AddBar(const Mind& mind, std::uint32_t j) {
         barNoStems_.push_back(j);
         return;
     }
-    for (std::string_view w : cut.words) {
-        const auto at = std::lower_bound(stemLengths_.begin(), stemLengths_.end(), w.size());
-        if (at == stemLengths_.end() || *at != w.size()) {
-            stemLengths_.insert(at, w.size());
-        }
-    }
-    // Posted under its longest stem (the rarest inside a text), and of those
-    // the one fewest cues are posted under.
-    std::uint32_t best = Vocabulary::kNone;
-    std::size_t bestLength = 0;
-    for (std::string_view w : cut.words) {
-        const std::uint32_t id = stems_.Find(w);
-        if (best == Vocabulary::kNone || w.size() > bestLength ||
-            (w.size() == bestLength && BarWith(id).size() < BarWith(best).size())) {
+    // Posted under its longest stem, and of those the one fewest cues are
+    // posted under, as the whole build does.
+    std::uint32_t best = ids[0];
+    for (std::uint32_t id : ids) {
+        const std::size_t length = stems_[id].size();
+        NoteStemLength(length);
+        if (length > stems_[best].size() ||
+            (length == stems_[best].size() && BarWith(id).size() < BarWith(best).size())) {
             best = id;
-            bestLength = w.size();
         }
     }
-    ListAt(barWith_, best).push_back(j);
+    barWith_.Append(best, j);
+}
+
+MindIndex::Ids MindIndex::BuiltEntriesWith(std::uint32_t word) const {
+    if (static_cast<std::size_t>(word) + 1 >= entryWordStart_.size()) {
+        return {};
+    }
+    return Ids(entryPosts_)
+        .subspan(entryWordStart_[word], entryWordStart_[word + 1] - entryWordStart_[word]);
 }
 
 MindIndex::Ids MindIndex::EntriesWith(std::uint32_t word, int kind) const {
-    return ListOr(entriesWith_, word * kKindSlots + KindSlot(kind));
+    const std::size_t k = KindSlot(kind);
+    if (!grownEntries_.empty()) {
+        const auto it = grownEntries_.find(WordKey(word, k));
+        if (it != grownEntries_.end()) {
+            return it->second;
+        }
+    }
+    const Ids built = BuiltEntriesWith(word);
+    const auto lo = std::partition_point(built.begin(), built.end(), [&](std::uint32_t x) {
+        return KindSlot(entryKind_[x]) < k;
+    });
+    const auto hi = std::partition_point(
+        lo, built.end(), [&](std::uint32_t x) { return KindSlot(entryKind_[x]) == k; });
+    return Ids(lo, hi);
 }
 
 std::vector<std::uint32_t> MindIndex::EntriesNumbered(int number, int kind) const {
@@ -338,12 +760,8 @@ std::vector<std::uint32_t> MindIndex::EntriesNumbered(int number, int kind) cons
     return out;
 }
 
-MindIndex::Ids MindIndex::EntriesOfKind(int kind) const {
-    return entriesOfKind_[KindSlot(kind)];
-}
-
 MindIndex::Ids MindIndex::RoundWith(std::uint32_t word, int kind) const {
-    return ListOr(roundWith_, word * kKindSlots + KindSlot(kind));
+    return roundWith_.Get(WordKey(word, KindSlot(kind)));
 }
 
 MindIndex::Ids MindIndex::RoundWords(std::uint32_t cue) const {
@@ -352,11 +770,7 @@ MindIndex::Ids MindIndex::RoundWords(std::uint32_t cue) const {
 }
 
 MindIndex::Ids MindIndex::BraceWith(std::uint32_t word, int kind) const {
-    return ListOr(braceWith_, word * kKindSlots + KindSlot(kind));
-}
-
-MindIndex::Ids MindIndex::BarWith(std::uint32_t stem) const {
-    return ListOr(barWith_, stem);
+    return braceWith_.Get(WordKey(word, KindSlot(kind)));
 }
 
 MindIndex::Ids MindIndex::BarStems(std::uint32_t cue) const {

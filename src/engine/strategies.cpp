@@ -105,10 +105,10 @@ Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
 // Sentences and entire lines: the cues equal to text, in order.
 Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const TextList& cues,
                  const TextList& answers, std::string_view text) {
-    std::size_t seen = 0;
-    for (std::uint32_t pos = chain.First(cues, text, ctx.foldYo); pos != MindIndex::Chain::kEnd;
-         pos = chain.Next(pos)) {
-        if (++seen % kStopEvery == 0 && Stopped(ctx)) {
+    MindIndex::Chain::Walk walk = chain.Equal(cues, text, ctx.foldYo);
+    std::uint32_t pos = 0;
+    for (std::size_t seen = 1; walk.Next(pos); ++seen) {
+        if (seen % kStopEvery == 0 && Stopped(ctx)) {
             return Match{};
         }
         if (Acceptable(ctx, At(answers, pos))) {
@@ -245,13 +245,15 @@ Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
 Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Reading& r) {
     if (ctx.wordsMin <= 0) {
         // Every entry of the kind shares enough words.
-        const Ids all = index.EntriesOfKind(r.kind);
-        std::size_t at = 0;
+        std::uint32_t at = 0;
         return FirstAcceptedEntry(ctx, index, [&](std::uint32_t& e) {
-            if (at == all.size()) {
+            while (at < index.EntryCount() && index.EntryKind(at) != r.kind) {
+                ++at;
+            }
+            if (at == index.EntryCount()) {
                 return false;
             }
-            e = all[at++];
+            e = at++;
             return true;
         });
     }
