@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "engine/strategies.h"
@@ -84,18 +86,30 @@ std::uint32_t TagOf(std::uint64_t hash) {
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
-// A text lower-cased (and, when the index folds, folded) with its words and kind.
+// A text lower-cased (and, when the index folds, folded) with its words, the
+// Vocabulary hash of each, and its kind.
 struct Cut {
     std::string lower;
     Words words;
+    std::vector<std::uint64_t> hashes;
     int kind = 1;
 
     // Cuts lower, already filled, against the question words.
     void CutLower(const Vocabulary& questions) {
         words.clear();
         CutWords(lower, words);
+        hashes.resize(words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            hashes[i] = Vocabulary::Hash(words[i]);
+        }
+        // SentenceKind asks about the words in order: their hashes are at hand.
+        std::size_t next = 0;
         kind = SentenceKind(lower, words, [&](std::string_view w) {
-            return questions.Find(w) != Vocabulary::kNone;
+            const bool inOrder = next < words.size() && words[next].data() == w.data() &&
+                                 words[next].size() == w.size();
+            const std::uint64_t hash = inOrder ? hashes[next] : Vocabulary::Hash(w);
+            next = inOrder ? next + 1 : words.size();
+            return questions.Find(w, hash) != Vocabulary::kNone;
         });
     }
     void CutText(std::string_view text, bool foldYo, const Vocabulary& questions) {
@@ -105,11 +119,11 @@ struct Cut {
     }
 };
 
-// The distinct ids of words, interned, in first-seen order.
-void DistinctIds(Vocabulary& vocabulary, const Words& words, std::vector<std::uint32_t>& ids) {
+// The distinct ids of a cut's words, interned, in first-seen order.
+void DistinctIds(Vocabulary& vocabulary, const Cut& cut, std::vector<std::uint32_t>& ids) {
     ids.clear();
-    for (std::string_view w : words) {
-        const std::uint32_t id = vocabulary.Intern(w);
+    for (std::size_t i = 0; i < cut.words.size(); ++i) {
+        const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
             ids.push_back(id);
         }
@@ -139,6 +153,32 @@ std::uint64_t WordKey(std::uint32_t word, std::size_t slot) {
 
 // ---------------------------------------------------------------- Vocabulary
 
+std::uint64_t Vocabulary::Hash(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        h = (h ^ v) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 29;
+    }
+    if (i < n) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p + i, n - i);
+        h = (h ^ v) * 0x94d049bb133111ebULL;
+    }
+    // The finaliser of SplitMix64: every bit of h reaches the top ones, which
+    // the table reads first.
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
 std::uint32_t Vocabulary::Find(std::string_view text, std::uint64_t hash) const {
     const int id = ids_.Find(hash, [&](std::uint32_t q) { return (*this)[q] == text; });
     return id < 0 ? kNone : static_cast<std::uint32_t>(id);
@@ -146,7 +186,8 @@ std::uint32_t Vocabulary::Find(std::string_view text, std::uint64_t hash) const 
 
 std::uint32_t Vocabulary::Intern(std::string_view text, std::uint64_t hash) {
     const auto next = static_cast<std::uint32_t>(size());
-    const int id = ids_.FindOrStore(hash, next, [&](std::uint32_t q) { return (*this)[q] == text; });
+    const int id =
+        ids_.FindOrStore(hash, next, [&](std::uint32_t q) { return (*this)[q] == text; });
     if (id >= 0) {
         return static_cast<std::uint32_t>(id);
     }
@@ -266,9 +307,8 @@ MindIndex::Chain::Walk MindIndex::Chain::Equal(const TextList& cues, std::string
         std::partition_point(lo, order_.end(), [&](std::uint32_t p) { return tagAt(p) == tag; });
     w.at_ = static_cast<std::size_t>(lo - order_.begin());
     w.end_ = static_cast<std::size_t>(hi - order_.begin());
-    const int first = head_.Find(hash, [&](std::uint32_t q) {
-        return SameForMatching(cues[q], text, foldYo);
-    });
+    const int first =
+        head_.Find(hash, [&](std::uint32_t q) { return SameForMatching(cues[q], text, foldYo); });
     w.grown_ = first < 0 ? kEnd : static_cast<std::uint32_t>(first);
     return w;
 }
@@ -324,12 +364,12 @@ void MindIndex::Sync(const Mind& mind, bool foldYo) {
     // Shrinking arrays, new question words or another reading of ё change
     // what is indexed: start over. So do many appends, which a whole build
     // lays out more tightly and quicker than one by one.
-    const bool changed =
-        rewrites_ != mind.rewrites() || foldYo_ != foldYo ||
-        questions_ != mind.questions().size() || ignored_ > mind.ignored().size() ||
-        entries_ > mind.sentenceIndex().size() || cues_ > mind.cues().size() ||
-        square_ > mind.squareCues().size() || round_ > mind.roundCues().size() ||
-        bar_ > mind.barCues().size() || brace_ > mind.braceCues().size();
+    const bool changed = rewrites_ != mind.rewrites() || foldYo_ != foldYo ||
+                         questions_ != mind.questions().size() ||
+                         ignored_ > mind.ignored().size() ||
+                         entries_ > mind.sentenceIndex().size() || cues_ > mind.cues().size() ||
+                         square_ > mind.squareCues().size() || round_ > mind.roundCues().size() ||
+                         bar_ > mind.barCues().size() || brace_ > mind.braceCues().size();
     if (changed || (indexed == 0 && total > 0) ||
         total - indexed > std::max(kAppendsBeforeRebuild, built_)) {
         *this = MindIndex();
@@ -373,29 +413,20 @@ void MindIndex::Sync(const Mind& mind, bool foldYo) {
     }
 }
 
-void MindIndex::BuildAll(const Mind& mind) {
-    entries_ = mind.sentenceIndex().size();
-    cues_ = mind.cues().size();
-    square_ = mind.squareCues().size();
-    round_ = mind.roundCues().size();
-    bar_ = mind.barCues().size();
-    brace_ = mind.braceCues().size();
-    built_ = entries_ + cues_ + square_ + round_ + bar_ + brace_;
+namespace {
 
-    // The entries, round and brace cues share words_; the chains and the bar
-    // cues touch nothing of theirs, so the two groups may run side by side.
-    auto others = [&] {
-        plainChain_.Build(mind.cues(), cues_, foldYo_);
-        squareChain_.Build(mind.squareCues(), square_, foldYo_);
-        BuildBar(mind);
-    };
-    std::thread worker;
+// Runs main here and other beside it on a second thread when two is set
+// (and a thread can be had), otherwise other and then main; an exception of
+// either comes out here once both are done.
+template <class Main, class Other>
+void SideBySide(bool two, Main main, Other other) {
     std::exception_ptr failed;
-    if (built_ >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1) {
+    std::thread worker;
+    if (two) {
         try {
             worker = std::thread([&] {
                 try {
-                    others();
+                    other();
                 } catch (...) {
                     failed = std::current_exception();
                 }
@@ -405,53 +436,93 @@ void MindIndex::BuildAll(const Mind& mind) {
         }
     }
     if (!worker.joinable()) {
-        others();
+        other();
+        main();
+        return;
     }
     try {
-        BuildEntries(mind);
-        BuildRound(mind);
-        BuildBrace(mind);
+        main();
     } catch (...) {
-        if (worker.joinable()) {
-            worker.join();
-        }
+        worker.join();
         throw;
     }
-    if (worker.joinable()) {
-        worker.join();
-    }
+    worker.join();
     if (failed) {
         std::rethrow_exception(failed);
     }
 }
 
-void MindIndex::BuildEntries(const Mind& mind) {
-    const IndexEntryList& list = mind.sentenceIndex();
-    const std::size_t n = list.size();
-    entryPair_.resize(n);
-    entryKind_.resize(n);
-    entryNumbered_.assign(n, false);
+}  // namespace
 
-    // First pass: cut every entry once, keeping the ids of the words it is
-    // posted under (entry by entry) and how many entries each word has.
+// What cutting a run of entries gives: the ids of the words each entry is
+// posted under, entry by entry, and how many entries of the run each word has.
+struct MindIndex::EntryRun {
+    std::size_t from = 0, to = 0;
     std::vector<std::uint32_t> ids;
-    ids.reserve(n * 4);
-    std::vector<std::uint32_t> idStart(n + 1);
-    std::vector<std::uint32_t>& count = entryWordStart_;  // becomes the starts
-    count.clear();
-    Cut cut;
-    for (std::size_t e = 0; e < n; ++e) {
-        LowerEntryText(list, e, foldYo_, cut.lower);
-        cut.CutLower(questionWords_);
-        entryKind_[e] = static_cast<std::int8_t>(cut.kind);
+    std::vector<std::uint32_t> start;  // entry from + i: ids[start[i], start[i + 1])
+    std::vector<std::uint32_t> count;  // by word id
+    bool pairsAscending = true;
+};
+
+void MindIndex::BuildAll(const Mind& mind) {
+    entries_ = mind.sentenceIndex().size();
+    cues_ = mind.cues().size();
+    square_ = mind.squareCues().size();
+    round_ = mind.roundCues().size();
+    bar_ = mind.barCues().size();
+    brace_ = mind.braceCues().size();
+    built_ = entries_ + cues_ + square_ + round_ + bar_ + brace_;
+    const bool two = built_ >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1;
+
+    // The entries are cut in two runs, the second with words of its own that
+    // are joined to words_ after; the second thread also builds the chains
+    // and the bar cues, which share nothing with the rest, so it gets fewer
+    // entries (a chained cue costs about a third of an entry).
+    entryPair_.resize(entries_);
+    entryFlags_.resize(entries_);
+    const std::size_t half =
+        two ? std::min(entries_, (entries_ + (cues_ + square_ + bar_) / 3) / 2) : entries_;
+    EntryRun first, second;
+    Vocabulary secondWords;
+    SideBySide(
+        two, [&] { CutEntries(mind, 0, half, words_, first); },
+        [&] {
+            CutEntries(mind, half, entries_, secondWords, second);
+            plainChain_.Build(mind.cues(), cues_, foldYo_);
+            squareChain_.Build(mind.squareCues(), square_, foldYo_);
+            BuildBar(mind);
+        });
+    LayOutEntries(first, second, secondWords);
+    // Round and brace cues intern their words in words_ and read the entries'
+    // counts only, which the filling leaves alone.
+    SideBySide(
+        two, [&] { FillEntries(first, second); },
+        [&] {
+            BuildRound(mind);
+            BuildBrace(mind);
+        });
+}
+
+void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
+                           Vocabulary& vocabulary, EntryRun& run) {
+    const IndexEntryList& list = mind.sentenceIndex();
+    run.from = from;
+    run.to = to;
+    run.ids.reserve((to - from) * 4);
+    run.start.assign(to - from + 1, 0);
+    // Entry e is cut (and its words' table slots fetched) while the words of
+    // entry e - 1 are interned, so the fetches overlap the work.
+    Cut cuts[2];
+    auto post = [&](std::size_t e, const Cut& cut) {
         bool numbered = false;
         const int pair = PairOf(cut.words, numbered);
-        if (e > 0 && pair < entryPair_[e - 1]) {
-            pairsAscending_ = false;
+        if (e > from && pair < entryPair_[e - 1]) {
+            run.pairsAscending = false;
         }
         entryPair_[e] = pair;
-        entryNumbered_[e] = numbered;
-        idStart[e] = static_cast<std::uint32_t>(ids.size());
+        entryFlags_[e] = static_cast<std::uint8_t>(KindSlot(cut.kind) | (numbered ? kNumbered : 0));
+        const std::size_t begin = run.ids.size();
+        run.start[e - from] = static_cast<std::uint32_t>(begin);
         // The usual last word, the decimal text of the pair number, is found
         // through entryPair_ rather than a list of its own.
         const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
@@ -459,41 +530,82 @@ void MindIndex::BuildEntries(const Mind& mind) {
             if (numbered && cut.words[i] == cut.words.back()) {
                 continue;  // found as the number already
             }
-            const std::uint32_t id = words_.Intern(cut.words[i]);
-            if (std::find(ids.begin() + idStart[e], ids.end(), id) != ids.end()) {
+            const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
+            if (std::find(run.ids.begin() + static_cast<std::ptrdiff_t>(begin), run.ids.end(),
+                          id) != run.ids.end()) {
                 continue;  // a word twice in one entry
             }
-            ids.push_back(id);
-            if (id == count.size()) {
-                count.push_back(0);
+            run.ids.push_back(id);
+            if (id >= run.count.size()) {
+                run.count.resize(id + 1, 0);
             }
-            ++count[id];
+            ++run.count[id];
+        }
+    };
+    for (std::size_t e = from; e < to; ++e) {
+        Cut& cut = cuts[e % 2];
+        LowerEntryText(list, e, foldYo_, cut.lower);
+        cut.CutLower(questionWords_);
+        for (std::uint64_t hash : cut.hashes) {
+            vocabulary.Prefetch(hash);
+        }
+        if (e > from) {
+            post(e - 1, cuts[(e - 1) % 2]);
         }
     }
-    idStart[n] = static_cast<std::uint32_t>(ids.size());
+    if (to > from) {
+        post(to - 1, cuts[(to - 1) % 2]);
+    }
+    run.start[to - from] = static_cast<std::uint32_t>(run.ids.size());
+}
 
-    // Each word's entries by kind slot and then ascending: counted starts,
-    // filled slot by slot.
-    std::uint32_t sum = 0;
-    for (std::uint32_t& c : count) {
-        const std::uint32_t words = c;
-        c = sum;
-        sum += words;
+void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords) {
+    pairsAscending_ = first.pairsAscending && second.pairsAscending &&
+                      (first.to == 0 || second.from == second.to ||
+                       entryPair_[second.from] >= entryPair_[first.to - 1]);
+    std::vector<std::uint32_t> joined(secondWords.size());
+    for (std::uint32_t id = 0; id < joined.size(); ++id) {
+        joined[id] = words_.Intern(secondWords[id]);
     }
-    count.push_back(sum);
-    std::vector<std::uint32_t> cursor(count.begin(), count.end() - 1);
+    for (std::uint32_t& id : second.ids) {
+        id = joined[id];
+    }
+    // Each word's entries by kind slot and then ascending: counted starts
+    // here, filled by FillEntries.
+    std::vector<std::uint32_t>& start = entryWordStart_;
+    start.assign(words_.size() + 1, 0);
+    for (std::size_t id = 0; id < first.count.size(); ++id) {
+        start[id] += first.count[id];
+    }
+    for (std::size_t id = 0; id < second.count.size(); ++id) {
+        start[joined[id]] += second.count[id];
+    }
+    std::vector<std::uint32_t>().swap(first.count);
+    std::vector<std::uint32_t>().swap(second.count);
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : start) {
+        const std::uint32_t entries = c;
+        c = sum;
+        sum += entries;
+    }
     entryPosts_.assign(sum, 0);
+}
+
+void MindIndex::FillEntries(const EntryRun& first, const EntryRun& second) {
+    std::vector<std::uint32_t> cursor(entryWordStart_.begin(), entryWordStart_.end() - 1);
     for (std::size_t k = 0; k < kKindSlots; ++k) {
-        for (std::size_t e = 0; e < n; ++e) {
-            if (KindSlot(entryKind_[e]) != k) {
-                continue;
-            }
-            for (std::uint32_t i = idStart[e]; i < idStart[e + 1]; ++i) {
-                entryPosts_[cursor[ids[i]]++] = static_cast<std::uint32_t>(e);
+        for (const EntryRun* run : {&first, &second}) {
+            for (std::size_t e = run->from; e < run->to; ++e) {
+                if ((entryFlags_[e] & kSlotBits) != k) {
+                    continue;
+                }
+                for (std::uint32_t i = run->start[e - run->from]; i < run->start[e - run->from + 1];
+                     ++i) {
+                    entryPosts_[cursor[run->ids[i]]++] = static_cast<std::uint32_t>(e);
+                }
             }
         }
     }
-    entryWordStart_.shrink_to_fit();
 }
 
 void MindIndex::BuildRound(const Mind& mind) {
@@ -505,7 +617,7 @@ void MindIndex::BuildRound(const Mind& mind) {
     Cut cut;
     for (std::size_t j = 0; j < n; ++j) {
         cut.CutText(mind.roundCues()[j], foldYo_, questionWords_);
-        DistinctIds(words_, cut.words, ids);
+        DistinctIds(words_, cut, ids);
         roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
         roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
         const std::size_t k = KindSlot(cut.kind);
@@ -518,7 +630,7 @@ void MindIndex::BuildRound(const Mind& mind) {
         }
         // Posted under its rarest word in the sentence index, the likeliest to
         // be missing from a user's sentence, so few cues are checked in vain.
-        auto weight = [&](std::uint32_t id) { return BuiltEntriesWith(id).size() + posted[id]; };
+        auto weight = [&](std::uint32_t id) { return BuiltEntryCount(id) + posted[id]; };
         std::uint32_t best = ids[0];
         std::size_t bestWeight = weight(best);
         for (std::size_t i = 1; i < ids.size(); ++i) {
@@ -540,7 +652,7 @@ void MindIndex::BuildBrace(const Mind& mind) {
     Cut cut;
     for (std::size_t j = 0; j < brace_; ++j) {
         cut.CutText(mind.braceCues()[j], foldYo_, questionWords_);
-        DistinctIds(words_, cut.words, ids);
+        DistinctIds(words_, cut, ids);
         for (std::uint32_t id : ids) {
             posts.push_back({WordKey(id, KindSlot(cut.kind)), static_cast<std::uint32_t>(j)});
         }
@@ -557,7 +669,7 @@ void MindIndex::BuildBar(const Mind& mind) {
     Cut cut;
     for (std::size_t j = 0; j < bar_; ++j) {
         cut.CutText(mind.barCues()[j], foldYo_, questionWords_);
-        DistinctIds(stems_, cut.words, ids);
+        DistinctIds(stems_, cut, ids);
         barStems_.insert(barStems_.end(), ids.begin(), ids.end());
         barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));
         if (ids.empty()) {
@@ -596,14 +708,13 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
     LowerEntryText(mind.sentenceIndex(), e, foldYo_, cut.lower);
     cut.CutLower(questionWords_);
     const std::size_t k = KindSlot(cut.kind);
-    entryKind_.push_back(static_cast<std::int8_t>(cut.kind));
     bool numbered = false;
     const int pair = PairOf(cut.words, numbered);
     if (!entryPair_.empty() && pair < entryPair_.back()) {
         pairsAscending_ = false;
     }
     entryPair_.push_back(pair);
-    entryNumbered_.push_back(numbered);
+    entryFlags_.push_back(static_cast<std::uint8_t>(k | (numbered ? kNumbered : 0)));
     byPair_.clear();
 
     const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
@@ -611,18 +722,12 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
         if (numbered && cut.words[i] == cut.words.back()) {
             continue;  // found as the number already
         }
-        const std::uint32_t id = words_.Intern(cut.words[i]);
-        const std::uint64_t key = WordKey(id, k);
-        auto [it, fresh] = grownEntries_.try_emplace(key);
+        const std::uint32_t id = words_.Intern(cut.words[i], cut.hashes[i]);
+        auto [it, fresh] = grownEntries_.try_emplace(WordKey(id, k));
         std::vector<std::uint32_t>& list = it->second;
         if (fresh) {
-            const Ids built = BuiltEntriesWith(id);
-            const auto lo = std::partition_point(built.begin(), built.end(), [&](std::uint32_t x) {
-                return KindSlot(entryKind_[x]) < k;
-            });
-            const auto hi = std::partition_point(
-                lo, built.end(), [&](std::uint32_t x) { return KindSlot(entryKind_[x]) == k; });
-            list.assign(lo, hi);
+            const Ids built = BuiltEntriesWith(id, k);
+            list.assign(built.begin(), built.end());
         }
         if (list.empty() || list.back() != e) {
             list.push_back(e);
@@ -634,7 +739,7 @@ void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
     cut.CutText(mind.roundCues()[j], foldYo_, questionWords_);
-    DistinctIds(words_, cut.words, ids);
+    DistinctIds(words_, cut, ids);
     roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
     roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
     const std::size_t k = KindSlot(cut.kind);
@@ -666,7 +771,7 @@ void MindIndex::AddBrace(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
     cut.CutText(mind.braceCues()[j], foldYo_, questionWords_);
-    DistinctIds(words_, cut.words, ids);
+    DistinctIds(words_, cut, ids);
     for (std::uint32_t id : ids) {
         braceWith_.Append(WordKey(id, KindSlot(cut.kind)), j);
     }
@@ -683,7 +788,7 @@ void MindIndex::AddBar(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
     cut.CutText(mind.barCues()[j], foldYo_, questionWords_);
-    DistinctIds(stems_, cut.words, ids);
+    DistinctIds(stems_, cut, ids);
     barStems_.insert(barStems_.end(), ids.begin(), ids.end());
     barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));
     if (ids.empty()) {
@@ -704,12 +809,24 @@ void MindIndex::AddBar(const Mind& mind, std::uint32_t j) {
     barWith_.Append(best, j);
 }
 
-MindIndex::Ids MindIndex::BuiltEntriesWith(std::uint32_t word) const {
+std::size_t MindIndex::BuiltEntryCount(std::uint32_t word) const {
+    if (static_cast<std::size_t>(word) + 1 >= entryWordStart_.size()) {
+        return 0;
+    }
+    return entryWordStart_[word + 1] - entryWordStart_[word];
+}
+
+MindIndex::Ids MindIndex::BuiltEntriesWith(std::uint32_t word, std::size_t slot) const {
     if (static_cast<std::size_t>(word) + 1 >= entryWordStart_.size()) {
         return {};
     }
-    return Ids(entryPosts_)
-        .subspan(entryWordStart_[word], entryWordStart_[word + 1] - entryWordStart_[word]);
+    const Ids all = Ids(entryPosts_).subspan(entryWordStart_[word], BuiltEntryCount(word));
+    const auto lo = std::partition_point(all.begin(), all.end(), [&](std::uint32_t x) {
+        return (entryFlags_[x] & kSlotBits) < slot;
+    });
+    const auto hi = std::partition_point(
+        lo, all.end(), [&](std::uint32_t x) { return (entryFlags_[x] & kSlotBits) == slot; });
+    return Ids(lo, hi);
 }
 
 MindIndex::Ids MindIndex::EntriesWith(std::uint32_t word, int kind) const {
@@ -720,19 +837,13 @@ MindIndex::Ids MindIndex::EntriesWith(std::uint32_t word, int kind) const {
             return it->second;
         }
     }
-    const Ids built = BuiltEntriesWith(word);
-    const auto lo = std::partition_point(built.begin(), built.end(), [&](std::uint32_t x) {
-        return KindSlot(entryKind_[x]) < k;
-    });
-    const auto hi = std::partition_point(
-        lo, built.end(), [&](std::uint32_t x) { return KindSlot(entryKind_[x]) == k; });
-    return Ids(lo, hi);
+    return BuiltEntriesWith(word, k);
 }
 
 std::vector<std::uint32_t> MindIndex::EntriesNumbered(int number, int kind) const {
     std::vector<std::uint32_t> out;
     auto take = [&](std::uint32_t e) {
-        if (entryNumbered_[e] && entryKind_[e] == kind) {
+        if ((entryFlags_[e] & kNumbered) != 0 && EntryKind(e) == kind) {
             out.push_back(e);
         }
     };

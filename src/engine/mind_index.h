@@ -37,14 +37,19 @@ namespace tn3 {
 
 // Distinct texts (words or stems), each with a small number in the order they
 // were first met: the texts back to back in one buffer, found through an
-// open-addressing table of their hashes.
+// open-addressing table of their hashes. The overloads taking a hash take
+// Hash(text), computed once by a caller that looks a word up more than once.
 class Vocabulary {
   public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-    std::uint32_t Find(std::string_view text) const { return Find(text, PositionIndex::Hash(text)); }
+    // A hash of a short text, eight bytes at a step.
+    static std::uint64_t Hash(std::string_view text);
+    std::uint32_t Find(std::string_view text) const { return Find(text, Hash(text)); }
     std::uint32_t Find(std::string_view text, std::uint64_t hash) const;
-    std::uint32_t Intern(std::string_view text) { return Intern(text, PositionIndex::Hash(text)); }
+    std::uint32_t Intern(std::string_view text) { return Intern(text, Hash(text)); }
     std::uint32_t Intern(std::string_view text, std::uint64_t hash);
+    // Starts loading what Find or Intern of this hash reads first.
+    void Prefetch(std::uint64_t hash) const { ids_.Prefetch(hash); }
     std::size_t size() const { return starts_.size() - 1; }
     std::string_view operator[](std::uint32_t id) const {
         return std::string_view(bytes_).substr(starts_[id], starts_[id + 1] - starts_[id]);
@@ -58,11 +63,14 @@ class Vocabulary {
     PositionIndex ids_;
 };
 
-// Index of the sentence kinds 1, 2, 3, -1, -2, -3 into 0..5.
+// Index of the sentence kinds 1, 2, 3, -1, -2, -3 into 0..5, and back.
 inline std::size_t KindSlot(int kind) {
     return (kind < 0 ? 3 : 0) + static_cast<std::size_t>((kind < 0 ? -kind : kind) - 1);
 }
 inline constexpr std::size_t kKindSlots = 6;
+inline int KindOfSlot(std::size_t slot) {
+    return slot < 3 ? static_cast<int>(slot) + 1 : -static_cast<int>(slot - 2);
+}
 
 // Ascending lists of positions under 64-bit keys, only the non-empty ones
 // kept: laid out at once from (key, position) pairs, then appended to with
@@ -81,8 +89,8 @@ class PostingLists {
     void Append(std::uint64_t key, std::uint32_t pos);
 
   private:
-    std::vector<std::uint64_t> keys_;     // ascending
-    std::vector<std::uint32_t> starts_;   // list i is positions_[starts_[i], starts_[i + 1])
+    std::vector<std::uint64_t> keys_;    // ascending
+    std::vector<std::uint32_t> starts_;  // list i is positions_[starts_[i], starts_[i + 1])
     std::vector<std::uint32_t> positions_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grown_;  // lists appended to
 };
@@ -148,8 +156,8 @@ class MindIndex : public Mind::Derived {
     // Entries of a kind whose last word is exactly the decimal text of number.
     std::vector<std::uint32_t> EntriesNumbered(int number, int kind) const;
     // The number of entries and the kind of each.
-    std::size_t EntryCount() const { return entryKind_.size(); }
-    int EntryKind(std::uint32_t entry) const { return entryKind_[entry]; }
+    std::size_t EntryCount() const { return entryFlags_.size(); }
+    int EntryKind(std::uint32_t entry) const { return KindOfSlot(entryFlags_[entry] & kSlotBits); }
     // The pair number of an entry (its last word as atoi reads it), or
     // kNoWords when the entry has no word.
     static constexpr int kNoWords = -2147483647 - 1;
@@ -178,7 +186,13 @@ class MindIndex : public Mind::Derived {
     void Sync(const Mind& mind, bool foldYo);
     // Builds everything from the mind's arrays as they are now.
     void BuildAll(const Mind& mind);
-    void BuildEntries(const Mind& mind);
+    struct EntryRun;
+    // Cuts entries [from, to) with their words interned in vocabulary.
+    void CutEntries(const Mind& mind, std::size_t from, std::size_t to, Vocabulary& vocabulary,
+                    EntryRun& run);
+    // Joins the second run's words to words_ and lays out entryPosts_.
+    void LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords);
+    void FillEntries(const EntryRun& first, const EntryRun& second);
     void BuildRound(const Mind& mind);
     void BuildBrace(const Mind& mind);
     void BuildBar(const Mind& mind);
@@ -187,8 +201,9 @@ class MindIndex : public Mind::Derived {
     void AddBrace(const Mind& mind, std::uint32_t j);
     void AddBar(const Mind& mind, std::uint32_t j);
     void NoteStemLength(std::size_t length);
-    // Entries under a word, all kinds, as laid out by the whole build.
-    Ids BuiltEntriesWith(std::uint32_t word) const;
+    // Entries under a word, all kinds, as laid out by the whole build; of one kind.
+    std::size_t BuiltEntryCount(std::uint32_t word) const;
+    Ids BuiltEntriesWith(std::uint32_t word, std::size_t slot) const;
 
     // What the index holds: the mind's rewrites() and array sizes it has seen.
     std::uint64_t rewrites_ = ~std::uint64_t{0};
@@ -212,9 +227,11 @@ class MindIndex : public Mind::Derived {
     std::vector<std::uint32_t> entryPosts_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grownEntries_;
     std::vector<int> entryPair_;
-    std::vector<std::int8_t> entryKind_;
-    std::vector<bool> entryNumbered_;  // the last word is the canonical decimal of the pair
-    bool pairsAscending_ = true;       // entryPair_ never decreases (entries of cues in order)
+    // Per entry: its kind slot, and kNumbered when its last word is the
+    // canonical decimal of the pair.
+    static constexpr std::uint8_t kSlotBits = 7, kNumbered = 8;
+    std::vector<std::uint8_t> entryFlags_;
+    bool pairsAscending_ = true;  // entryPair_ never decreases (entries of cues in order)
     mutable std::vector<std::uint32_t> byPair_;  // entries by (pair, position) when not ascending
 
     PostingLists roundWith_;  // under word * kKindSlots + slot
