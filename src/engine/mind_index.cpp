@@ -5,9 +5,14 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <system_error>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/strategies.h"
 #include "text/cp1251.h"
@@ -458,7 +463,7 @@ void SideBySide(bool two, Main main, Other other) {
 // posted under, entry by entry, and how many entries of the run each word has.
 struct MindIndex::EntryRun {
     std::size_t from = 0, to = 0;
-    std::vector<std::uint32_t> ids;
+    std::deque<std::uint32_t> ids;     // grows in small blocks, never copied
     std::vector<std::uint32_t> start;  // entry from + i: ids[start[i], start[i + 1])
     std::vector<std::uint32_t> count;  // by word id
     bool pairsAscending = true;
@@ -493,6 +498,7 @@ void MindIndex::BuildAll(const Mind& mind) {
             BuildBar(mind);
         });
     LayOutEntries(first, second, secondWords);
+    secondWords = Vocabulary();
     // Round and brace cues intern their words in words_ and read the entries'
     // counts only, which the filling leaves alone.
     SideBySide(
@@ -501,6 +507,13 @@ void MindIndex::BuildAll(const Mind& mind) {
             BuildRound(mind);
             BuildBrace(mind);
         });
+    first = EntryRun();
+    second = EntryRun();
+#if defined(__GLIBC__)
+    // The scratch lists were freed inside the heap (some in the second
+    // thread's arena), where the allocator keeps them: give them back.
+    ::malloc_trim(0);
+#endif
 }
 
 void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
@@ -508,11 +521,11 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     const IndexEntryList& list = mind.sentenceIndex();
     run.from = from;
     run.to = to;
-    run.ids.reserve((to - from) * 4);
     run.start.assign(to - from + 1, 0);
     // Entry e is cut (and its words' table slots fetched) while the words of
     // entry e - 1 are interned, so the fetches overlap the work.
     Cut cuts[2];
+    std::vector<std::uint32_t> mine;  // the ids of one entry
     auto post = [&](std::size_t e, const Cut& cut) {
         bool numbered = false;
         const int pair = PairOf(cut.words, numbered);
@@ -521,8 +534,8 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         }
         entryPair_[e] = pair;
         entryFlags_[e] = static_cast<std::uint8_t>(KindSlot(cut.kind) | (numbered ? kNumbered : 0));
-        const std::size_t begin = run.ids.size();
-        run.start[e - from] = static_cast<std::uint32_t>(begin);
+        run.start[e - from] = static_cast<std::uint32_t>(run.ids.size());
+        mine.clear();
         // The usual last word, the decimal text of the pair number, is found
         // through entryPair_ rather than a list of its own.
         const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
@@ -531,10 +544,10 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
                 continue;  // found as the number already
             }
             const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
-            if (std::find(run.ids.begin() + static_cast<std::ptrdiff_t>(begin), run.ids.end(),
-                          id) != run.ids.end()) {
+            if (std::find(mine.begin(), mine.end(), id) != mine.end()) {
                 continue;  // a word twice in one entry
             }
+            mine.push_back(id);
             run.ids.push_back(id);
             if (id >= run.count.size()) {
                 run.count.resize(id + 1, 0);
