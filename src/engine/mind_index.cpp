@@ -24,12 +24,6 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-// From this many elements on, a whole build runs on two threads.
-constexpr std::size_t kTwoThreadsFrom = 20000;
-// Appends are indexed one by one until they outnumber this and what the last
-// whole build indexed; then everything is built again at once.
-constexpr std::size_t kAppendsBeforeRebuild = 4096;
-
 constexpr int kKinds[kKindSlots] = {1, 2, 3, -1, -2, -3};
 
 // Each byte as LowerForMatching reads it: [0] as it is, [1] with ё as е.

@@ -101,6 +101,13 @@ class MindIndex : public Mind::Derived {
 
     static MindIndex& Of(const Mind& mind, bool foldYo = false);
 
+    // From this many elements (entries and cues) on, a whole build runs on
+    // two threads. Appends are indexed one by one until they outnumber both
+    // kAppendsBeforeRebuild and what the last whole build indexed; then
+    // everything is built again at once.
+    static constexpr std::size_t kTwoThreadsFrom = 20000;
+    static constexpr std::size_t kAppendsBeforeRebuild = 4096;
+
     // Whether the mind's question or ignored list holds the word (a word as
     // the searches cut it: folded when the index is).
     bool ListContains(const Mind& mind, ListKind kind, std::string_view word) const;
