@@ -26,45 +26,24 @@ using Words = std::vector<std::string_view>;
 
 constexpr int kKinds[kKindSlots] = {1, 2, 3, -1, -2, -3};
 
-// Each byte as LowerForMatching reads it: [0] as it is, [1] with ё as е.
-const std::array<std::array<char, 256>, 2>& LowerTable() {
-    static const std::array<std::array<char, 256>, 2> table = [] {
-        std::array<std::array<char, 256>, 2> t{};
+// Each byte as LowerForMatching reads it ([0] as it is, [1] with ё as е),
+// and whether that is a word byte.
+struct ByteClass {
+    char lower;
+    bool word;
+};
+const std::array<std::array<ByteClass, 256>, 2>& ByteClasses() {
+    static const std::array<std::array<ByteClass, 256>, 2> table = [] {
+        std::array<std::array<ByteClass, 256>, 2> t{};
         for (int b = 0; b < 256; ++b) {
             const char lower = LowerCp1251(static_cast<char>(b));
-            t[0][static_cast<std::size_t>(b)] = lower;
-            t[1][static_cast<std::size_t>(b)] = FoldYo(lower, true);
+            const char folded = FoldYo(lower, true);
+            t[0][static_cast<std::size_t>(b)] = {lower, IsWordChar(lower)};
+            t[1][static_cast<std::size_t>(b)] = {folded, IsWordChar(folded)};
         }
         return t;
     }();
     return table;
-}
-
-// Appends LowerForMatching(text, foldYo) to out.
-void AppendLowered(std::string_view text, bool foldYo, std::string& out) {
-    const std::array<char, 256>& table = LowerTable()[foldYo ? 1 : 0];
-    const std::size_t at = out.size();
-    out.resize(at + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out[at + i] = table[static_cast<unsigned char>(text[i])];
-    }
-}
-
-// The text MakeIndexEntry makes of entry e, lower-cased as LowerForMatching
-// does, into out (a buffer used again for every entry).
-void LowerEntryText(const IndexEntryList& entries, std::size_t e, bool foldYo, std::string& out) {
-    const std::string_view sentence = entries.Sentence(e);
-    char digits[16];
-    const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, entries.PairNumber(e));
-    out.clear();
-    if (!sentence.empty()) {
-        AppendLowered(sentence.substr(0, sentence.size() - 1), foldYo, out);
-    }
-    out.push_back(' ');
-    out.append(digits, last);
-    if (!sentence.empty()) {
-        AppendLowered(sentence.substr(sentence.size() - 1), foldYo, out);
-    }
 }
 
 // The hash of MatchForm(text, foldYo), folding into a copy only when text
@@ -86,17 +65,63 @@ std::uint32_t TagOf(std::uint64_t hash) {
 }
 
 // A text lower-cased (and, when the index folds, folded) with its words, the
-// Vocabulary hash of each, and its kind.
+// Vocabulary hash of each, and its kind: what LowerForMatching, CutWords and
+// SentenceKind give, in one pass over the bytes.
 struct Cut {
     std::string lower;
     Words words;
     std::vector<std::uint64_t> hashes;
     int kind = 1;
 
-    // Cuts lower, already filled, against the question words.
-    void CutLower(const Vocabulary& questions) {
+    void CutText(std::string_view text, bool foldYo, const Vocabulary& questions) {
+        const std::string_view pieces[] = {text};
+        CutPieces(pieces, foldYo, questions);
+    }
+
+    // The text MakeIndexEntry makes of entry e, cut.
+    void CutEntry(const IndexEntryList& entries, std::size_t e, bool foldYo,
+                  const Vocabulary& questions) {
+        const std::string_view sentence = entries.Sentence(e);
+        char digits[16];
+        const auto [last, ec] =
+            std::to_chars(digits, digits + sizeof digits, entries.PairNumber(e));
+        const std::string_view number(digits, static_cast<std::size_t>(last - digits));
+        const std::size_t body = sentence.empty() ? 0 : sentence.size() - 1;
+        const std::string_view pieces[] = {sentence.substr(0, body), " ", number,
+                                           sentence.substr(body)};
+        CutPieces(pieces, foldYo, questions);
+    }
+
+  private:
+    // Lowers the pieces, one after another, into lower and cuts the words as
+    // CutWords does: only a separator closes a word, a lone "-" or "'" is no
+    // word, and a word still open at the end is dropped.
+    void CutPieces(std::span<const std::string_view> pieces, bool foldYo,
+                   const Vocabulary& questions) {
+        std::size_t size = 0;
+        for (std::string_view piece : pieces) {
+            size += piece.size();
+        }
+        lower.resize(size);
         words.clear();
-        CutWords(lower, words);
+        const std::array<ByteClass, 256>& classes = ByteClasses()[foldYo ? 1 : 0];
+        char* out = lower.data();
+        std::size_t at = 0;
+        std::size_t start = 0;  // where the current word began
+        for (std::string_view piece : pieces) {
+            for (const char c : piece) {
+                const ByteClass b = classes[static_cast<unsigned char>(c)];
+                out[at] = b.lower;
+                if (!b.word) {
+                    const std::size_t length = at - start;
+                    if (length > 1 || (length == 1 && out[start] != '-' && out[start] != '\'')) {
+                        words.emplace_back(out + start, length);
+                    }
+                    start = at + 1;
+                }
+                ++at;
+            }
+        }
         hashes.resize(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) {
             hashes[i] = Vocabulary::Hash(words[i]);
@@ -110,11 +135,6 @@ struct Cut {
             next = inOrder ? next + 1 : words.size();
             return questions.Find(w, hash) != Vocabulary::kNone;
         });
-    }
-    void CutText(std::string_view text, bool foldYo, const Vocabulary& questions) {
-        lower.clear();
-        AppendLowered(text, foldYo, lower);
-        CutLower(questions);
     }
 };
 
@@ -165,7 +185,9 @@ std::uint64_t Vocabulary::Hash(std::string_view text) {
     }
     if (i < n) {
         std::uint64_t v = 0;
-        std::memcpy(&v, p + i, n - i);
+        for (std::size_t j = i; j < n; ++j) {
+            v = (v << 8) | static_cast<unsigned char>(p[j]);
+        }
         h = (h ^ v) * 0x94d049bb133111ebULL;
     }
     // The finaliser of SplitMix64: every bit of h reaches the top ones, which
@@ -551,8 +573,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     };
     for (std::size_t e = from; e < to; ++e) {
         Cut& cut = cuts[e % 2];
-        LowerEntryText(list, e, foldYo_, cut.lower);
-        cut.CutLower(questionWords_);
+        cut.CutEntry(list, e, foldYo_, questionWords_);
         for (std::uint64_t hash : cut.hashes) {
             vocabulary.Prefetch(hash);
         }
@@ -712,8 +733,7 @@ void MindIndex::BuildBar(const Mind& mind) {
 
 void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
     thread_local Cut cut;
-    LowerEntryText(mind.sentenceIndex(), e, foldYo_, cut.lower);
-    cut.CutLower(questionWords_);
+    cut.CutEntry(mind.sentenceIndex(), e, foldYo_, questionWords_);
     const std::size_t k = KindSlot(cut.kind);
     bool numbered = false;
     const int pair = PairOf(cut.words, numbered);
