@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <ranges>
 #include <system_error>
 #include <thread>
 
@@ -482,7 +483,9 @@ struct MindIndex::EntryRun {
     std::deque<std::uint32_t> ids;     // grows in small blocks, never copied
     std::vector<std::uint32_t> start;  // entry from + i: ids[start[i], start[i + 1])
     std::vector<std::uint32_t> count;  // by word id
+    std::vector<std::pair<std::uint32_t, int>> otherPairs;
     bool pairsAscending = true;
+    int firstPair = kNoWords, lastPair = kNoWords;
 };
 
 void MindIndex::BuildAll(const Mind& mind) {
@@ -499,7 +502,6 @@ void MindIndex::BuildAll(const Mind& mind) {
     // are joined to words_ after; the second thread also builds the chains
     // and the bar cues, which share nothing with the rest, so it gets fewer
     // entries (a chained cue costs about a third of an entry).
-    entryPair_.resize(entries_);
     entryFlags_.resize(entries_);
     const std::size_t half =
         two ? std::min(entries_, (entries_ + (cues_ + square_ + bar_) / 3) / 2) : entries_;
@@ -545,15 +547,17 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     auto post = [&](std::size_t e, const Cut& cut) {
         bool numbered = false;
         const int pair = PairOf(cut.words, numbered);
-        if (e > from && pair < entryPair_[e - 1]) {
+        if (e == from) {
+            run.firstPair = pair;
+        } else if (pair < run.lastPair) {
             run.pairsAscending = false;
         }
-        entryPair_[e] = pair;
-        entryFlags_[e] = static_cast<std::uint8_t>(KindSlot(cut.kind) | (numbered ? kNumbered : 0));
+        run.lastPair = pair;
+        entryFlags_[e] = EntryFlags(mind, e, cut.kind, numbered, pair, run.otherPairs);
         run.start[e - from] = static_cast<std::uint32_t>(run.ids.size());
         mine.clear();
         // The usual last word, the decimal text of the pair number, is found
-        // through entryPair_ rather than a list of its own.
+        // through EntryPair rather than a list of its own.
         const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
         for (std::size_t i = 0; i < posted; ++i) {
             if (numbered && cut.words[i] == cut.words.back()) {
@@ -588,9 +592,14 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
 }
 
 void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords) {
-    pairsAscending_ = first.pairsAscending && second.pairsAscending &&
-                      (first.to == 0 || second.from == second.to ||
-                       entryPair_[second.from] >= entryPair_[first.to - 1]);
+    pairsAscending_ =
+        first.pairsAscending && second.pairsAscending &&
+        (first.from == first.to || second.from == second.to || second.firstPair >= first.lastPair);
+    lastPair_ = second.from < second.to ? second.lastPair
+                : first.from < first.to ? first.lastPair
+                                        : kNoWords;
+    otherPairs_ = std::move(first.otherPairs);
+    otherPairs_.insert(otherPairs_.end(), second.otherPairs.begin(), second.otherPairs.end());
     std::vector<std::uint32_t> joined(secondWords.size());
     for (std::uint32_t id = 0; id < joined.size(); ++id) {
         joined[id] = words_.Intern(secondWords[id]);
@@ -737,11 +746,11 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
     const std::size_t k = KindSlot(cut.kind);
     bool numbered = false;
     const int pair = PairOf(cut.words, numbered);
-    if (!entryPair_.empty() && pair < entryPair_.back()) {
+    if (e > 0 && pair < lastPair_) {
         pairsAscending_ = false;
     }
-    entryPair_.push_back(pair);
-    entryFlags_.push_back(static_cast<std::uint8_t>(k | (numbered ? kNumbered : 0)));
+    lastPair_ = pair;
+    entryFlags_.push_back(EntryFlags(mind, e, cut.kind, numbered, pair, otherPairs_));
     byPair_.clear();
 
     const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
@@ -867,32 +876,57 @@ MindIndex::Ids MindIndex::EntriesWith(std::uint32_t word, int kind) const {
     return BuiltEntriesWith(word, k);
 }
 
-std::vector<std::uint32_t> MindIndex::EntriesNumbered(int number, int kind) const {
+std::uint8_t MindIndex::EntryFlags(const Mind& mind, std::size_t e, int kind, bool numbered,
+                                   int pair,
+                                   std::vector<std::pair<std::uint32_t, int>>& others) const {
+    const bool mindsPair = pair == mind.sentenceIndex().PairNumber(e);
+    if (!mindsPair) {
+        others.emplace_back(static_cast<std::uint32_t>(e), pair);
+    }
+    return static_cast<std::uint8_t>(KindSlot(kind) | (numbered ? kNumbered : 0) |
+                                     (mindsPair ? kMindsPair : 0));
+}
+
+int MindIndex::EntryPair(const Mind& mind, std::uint32_t entry) const {
+    if ((entryFlags_[entry] & kMindsPair) != 0) {
+        return mind.sentenceIndex().PairNumber(entry);
+    }
+    const auto it = std::lower_bound(
+        otherPairs_.begin(), otherPairs_.end(), entry,
+        [](const std::pair<std::uint32_t, int>& p, std::uint32_t e) { return p.first < e; });
+    return it->second;
+}
+
+std::vector<std::uint32_t> MindIndex::EntriesNumbered(const Mind& mind, int number,
+                                                      int kind) const {
     std::vector<std::uint32_t> out;
     auto take = [&](std::uint32_t e) {
         if ((entryFlags_[e] & kNumbered) != 0 && EntryKind(e) == kind) {
             out.push_back(e);
         }
     };
+    const auto n = static_cast<std::uint32_t>(entryFlags_.size());
     if (pairsAscending_) {
-        const auto range = std::equal_range(entryPair_.begin(), entryPair_.end(), number);
-        for (auto it = range.first; it != range.second; ++it) {
-            take(static_cast<std::uint32_t>(it - entryPair_.begin()));
+        const std::uint32_t lo = *std::ranges::partition_point(
+            std::views::iota(std::uint32_t{0}, n),
+            [&](std::uint32_t e) { return EntryPair(mind, e) < number; });
+        for (std::uint32_t e = lo; e < n && EntryPair(mind, e) == number; ++e) {
+            take(e);
         }
         return out;
     }
-    if (byPair_.size() != entryPair_.size()) {
-        byPair_.resize(entryPair_.size());
-        for (std::uint32_t e = 0; e < byPair_.size(); ++e) {
+    if (byPair_.size() != n) {
+        byPair_.resize(n);
+        for (std::uint32_t e = 0; e < n; ++e) {
             byPair_[e] = e;
         }
         std::stable_sort(byPair_.begin(), byPair_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return entryPair_[a] < entryPair_[b];
+            return EntryPair(mind, a) < EntryPair(mind, b);
         });
     }
     auto lo = std::partition_point(byPair_.begin(), byPair_.end(),
-                                   [&](std::uint32_t e) { return entryPair_[e] < number; });
-    for (; lo != byPair_.end() && entryPair_[*lo] == number; ++lo) {
+                                   [&](std::uint32_t e) { return EntryPair(mind, e) < number; });
+    for (; lo != byPair_.end() && EntryPair(mind, *lo) == number; ++lo) {
         take(*lo);
     }
     return out;

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "mind/mind.h"
@@ -161,14 +162,14 @@ class MindIndex : public Mind::Derived {
     // number (a word id from words()), ascending.
     Ids EntriesWith(std::uint32_t word, int kind) const;
     // Entries of a kind whose last word is exactly the decimal text of number.
-    std::vector<std::uint32_t> EntriesNumbered(int number, int kind) const;
+    std::vector<std::uint32_t> EntriesNumbered(const Mind& mind, int number, int kind) const;
     // The number of entries and the kind of each.
     std::size_t EntryCount() const { return entryFlags_.size(); }
     int EntryKind(std::uint32_t entry) const { return KindOfSlot(entryFlags_[entry] & kSlotBits); }
     // The pair number of an entry (its last word as atoi reads it), or
     // kNoWords when the entry has no word.
     static constexpr int kNoWords = -2147483647 - 1;
-    int EntryPair(std::uint32_t entry) const { return entryPair_[entry]; }
+    int EntryPair(const Mind& mind, std::uint32_t entry) const;
 
     // Round cues of a kind posted under a word (each cue under one of its
     // words), and those with no word; the words of a round cue.
@@ -233,12 +234,18 @@ class MindIndex : public Mind::Derived {
     std::vector<std::uint32_t> entryWordStart_{0};
     std::vector<std::uint32_t> entryPosts_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grownEntries_;
-    std::vector<int> entryPair_;
-    // Per entry: its kind slot, and kNumbered when its last word is the
-    // canonical decimal of the pair.
-    static constexpr std::uint8_t kSlotBits = 7, kNumbered = 8;
+    // The pair numbers of the entries whose words give another number than the
+    // mind keeps for them (none, as the mind makes its entries), by entry.
+    std::vector<std::pair<std::uint32_t, int>> otherPairs_;
+    // Per entry: its kind slot, kNumbered when its last word is the canonical
+    // decimal of the pair, and kMindsPair when that pair is the number the
+    // mind keeps for the entry (IndexEntryList::PairNumber).
+    static constexpr std::uint8_t kSlotBits = 7, kNumbered = 8, kMindsPair = 16;
+    std::uint8_t EntryFlags(const Mind& mind, std::size_t e, int kind, bool numbered, int pair,
+                            std::vector<std::pair<std::uint32_t, int>>& others) const;
     std::vector<std::uint8_t> entryFlags_;
-    bool pairsAscending_ = true;  // entryPair_ never decreases (entries of cues in order)
+    bool pairsAscending_ = true;  // EntryPair never decreases (entries of cues in order)
+    int lastPair_ = kNoWords;     // EntryPair of the last entry
     mutable std::vector<std::uint32_t> byPair_;  // entries by (pair, position) when not ascending
 
     PostingLists roundWith_;  // under word * kKindSlots + slot

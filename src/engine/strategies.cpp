@@ -192,7 +192,7 @@ StringList SharedWith(const SearchContext& ctx, const Words& mainWords, std::uin
 // been given in this dialog.
 bool AcceptEntry(const SearchContext& ctx, const MindIndex& index, std::uint32_t e, Match& m) {
     const TextList& answers = ctx.mind.answers();
-    const int pair = index.EntryPair(e);
+    const int pair = index.EntryPair(ctx.mind, e);
     if (pair == MindIndex::kNoWords || pair < 0 || pair >= static_cast<int>(answers.size())) {
         return false;
     }
@@ -223,7 +223,7 @@ Match FirstAcceptedEntry(const SearchContext& ctx, const MindIndex& index, NextE
 // The entries holding a word: those it is posted under, and those whose
 // last word (their pair number) is that word, when it is a number. Lists
 // made here are kept in `owned`.
-Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
+Ids EntriesHolding(const Mind& mind, const MindIndex& index, std::string_view w, int kind,
                    std::vector<std::vector<std::uint32_t>>& owned) {
     const std::uint32_t id = index.words().Find(w);
     const Ids posted = id == Vocabulary::kNone ? Ids{} : index.EntriesWith(id, kind);
@@ -231,7 +231,7 @@ Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
     if (!CanonicalNumber(w, number)) {
         return posted;
     }
-    std::vector<std::uint32_t> numbered = index.EntriesNumbered(number, kind);
+    std::vector<std::uint32_t> numbered = index.EntriesNumbered(mind, number, kind);
     if (numbered.empty()) {
         return posted;
     }
@@ -268,7 +268,8 @@ Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Readin
         while (j < sorted.size() && sorted[j] == sorted[i]) {
             ++j;
         }
-        walk.Add(EntriesHolding(index, sorted[i], r.kind, owned), static_cast<int>(j - i));
+        walk.Add(EntriesHolding(ctx.mind, index, sorted[i], r.kind, owned),
+                 static_cast<int>(j - i));
         i = j;
     }
     return FirstAcceptedEntry(ctx, index,
