@@ -165,6 +165,42 @@ int PairOf(const Words& words, bool& numbered) {
     return pair;
 }
 
+// DistinctIds of a cue, also appended to the flat lists of every cue's ids.
+void AppendCueWords(Vocabulary& vocabulary, const Cut& cut, std::vector<std::uint32_t>& ids,
+                    std::vector<std::uint32_t>& all, std::vector<std::uint32_t>& starts) {
+    DistinctIds(vocabulary, cut, ids);
+    all.insert(all.end(), ids.begin(), ids.end());
+    starts.push_back(static_cast<std::uint32_t>(all.size()));
+}
+
+// The first of ids (not empty) with the least weight.
+template <class Weight>
+std::uint32_t Lightest(const std::vector<std::uint32_t>& ids, Weight weight) {
+    std::uint32_t best = ids[0];
+    std::size_t bestWeight = weight(best);
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        const std::size_t w = weight(ids[i]);
+        if (w < bestWeight) {
+            best = ids[i];
+            bestWeight = w;
+        }
+    }
+    return best;
+}
+
+// Calls post(i) for the words i of an entry's cut that it is posted under.
+// The usual last word, the decimal text of the pair number, is found through
+// EntryPair rather than a list of its own, and so is any word equal to it.
+template <class Post>
+void ForPostedWords(const Cut& cut, bool numbered, Post post) {
+    const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
+    for (std::size_t i = 0; i < posted; ++i) {
+        if (!numbered || cut.words[i] != cut.words.back()) {
+            post(i);
+        }
+    }
+}
+
 std::uint64_t WordKey(std::uint32_t word, std::size_t slot) {
     return static_cast<std::uint64_t>(word) * kKindSlots + slot;
 }
@@ -191,14 +227,8 @@ std::uint64_t Vocabulary::Hash(std::string_view text) {
         }
         h = (h ^ v) * 0x94d049bb133111ebULL;
     }
-    // The finaliser of SplitMix64: every bit of h reaches the top ones, which
-    // the table reads first.
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebULL;
-    h ^= h >> 31;
-    return h;
+    // Mixed so that every bit reaches the top ones, which the table reads first.
+    return PositionIndex::Combine(h, 0);
 }
 
 std::uint32_t Vocabulary::Find(std::string_view text, std::uint64_t hash) const {
@@ -528,9 +558,11 @@ void MindIndex::BuildAll(const Mind& mind) {
     first = EntryRun();
     second = EntryRun();
 #if defined(__GLIBC__)
-    // The scratch lists were freed inside the heap (some in the second
-    // thread's arena), where the allocator keeps them: give them back.
-    ::malloc_trim(0);
+    // The scratch lists of a large build were freed inside the heap (some in
+    // the second thread's arena), where the allocator keeps them: give them back.
+    if (built_ >= kTwoThreadsFrom) {
+        ::malloc_trim(0);
+    }
 #endif
 }
 
@@ -556,16 +588,10 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         entryFlags_[e] = EntryFlags(mind, e, cut.kind, numbered, pair, run.otherPairs);
         run.start[e - from] = static_cast<std::uint32_t>(run.ids.size());
         mine.clear();
-        // The usual last word, the decimal text of the pair number, is found
-        // through EntryPair rather than a list of its own.
-        const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
-        for (std::size_t i = 0; i < posted; ++i) {
-            if (numbered && cut.words[i] == cut.words.back()) {
-                continue;  // found as the number already
-            }
+        ForPostedWords(cut, numbered, [&](std::size_t i) {
             const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
             if (std::find(mine.begin(), mine.end(), id) != mine.end()) {
-                continue;  // a word twice in one entry
+                return;  // a word twice in one entry
             }
             mine.push_back(id);
             run.ids.push_back(id);
@@ -573,7 +599,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
                 run.count.resize(id + 1, 0);
             }
             ++run.count[id];
-        }
+        });
     };
     for (std::size_t e = from; e < to; ++e) {
         Cut& cut = cuts[e % 2];
@@ -654,9 +680,7 @@ void MindIndex::BuildRound(const Mind& mind) {
     Cut cut;
     for (std::size_t j = 0; j < n; ++j) {
         cut.CutText(mind.roundCues()[j], foldYo_, questionWords_);
-        DistinctIds(words_, cut, ids);
-        roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
-        roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
+        AppendCueWords(words_, cut, ids, roundWords_, roundWordStart_);
         const std::size_t k = KindSlot(cut.kind);
         if (ids.empty()) {
             roundNoWords_[k].push_back(static_cast<std::uint32_t>(j));
@@ -668,15 +692,7 @@ void MindIndex::BuildRound(const Mind& mind) {
         // Posted under its rarest word in the sentence index, the likeliest to
         // be missing from a user's sentence, so few cues are checked in vain.
         auto weight = [&](std::uint32_t id) { return BuiltEntryCount(id) + posted[id]; };
-        std::uint32_t best = ids[0];
-        std::size_t bestWeight = weight(best);
-        for (std::size_t i = 1; i < ids.size(); ++i) {
-            const std::size_t w = weight(ids[i]);
-            if (w < bestWeight) {
-                best = ids[i];
-                bestWeight = w;
-            }
-        }
+        const std::uint32_t best = Lightest(ids, weight);
         ++posted[best];
         posts.push_back({WordKey(best, k), static_cast<std::uint32_t>(j)});
     }
@@ -706,9 +722,7 @@ void MindIndex::BuildBar(const Mind& mind) {
     Cut cut;
     for (std::size_t j = 0; j < bar_; ++j) {
         cut.CutText(mind.barCues()[j], foldYo_, questionWords_);
-        DistinctIds(stems_, cut, ids);
-        barStems_.insert(barStems_.end(), ids.begin(), ids.end());
-        barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));
+        AppendCueWords(stems_, cut, ids, barStems_, barStemStart_);
         if (ids.empty()) {
             barNoStems_.push_back(static_cast<std::uint32_t>(j));
             continue;
@@ -753,11 +767,7 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
     entryFlags_.push_back(EntryFlags(mind, e, cut.kind, numbered, pair, otherPairs_));
     byPair_.clear();
 
-    const std::size_t posted = numbered ? cut.words.size() - 1 : cut.words.size();
-    for (std::size_t i = 0; i < posted; ++i) {
-        if (numbered && cut.words[i] == cut.words.back()) {
-            continue;  // found as the number already
-        }
+    ForPostedWords(cut, numbered, [&](std::size_t i) {
         const std::uint32_t id = words_.Intern(cut.words[i], cut.hashes[i]);
         auto [it, fresh] = grownEntries_.try_emplace(WordKey(id, k));
         std::vector<std::uint32_t>& list = it->second;
@@ -766,18 +776,16 @@ void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {
             list.assign(built.begin(), built.end());
         }
         if (list.empty() || list.back() != e) {
-            list.push_back(e);
+            list.push_back(e);  // not when a word stands twice in the entry
         }
-    }
+    });
 }
 
 void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
     cut.CutText(mind.roundCues()[j], foldYo_, questionWords_);
-    DistinctIds(words_, cut, ids);
-    roundWords_.insert(roundWords_.end(), ids.begin(), ids.end());
-    roundWordStart_.push_back(static_cast<std::uint32_t>(roundWords_.size()));
+    AppendCueWords(words_, cut, ids, roundWords_, roundWordStart_);
     const std::size_t k = KindSlot(cut.kind);
     if (ids.empty()) {
         roundNoWords_[k].push_back(j);
@@ -791,15 +799,7 @@ void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
         }
         return n + RoundWith(id, cut.kind).size();
     };
-    std::uint32_t best = ids[0];
-    std::size_t bestWeight = weight(best);
-    for (std::size_t i = 1; i < ids.size(); ++i) {
-        const std::size_t w = weight(ids[i]);
-        if (w < bestWeight) {
-            best = ids[i];
-            bestWeight = w;
-        }
-    }
+    const std::uint32_t best = Lightest(ids, weight);
     roundWith_.Append(WordKey(best, k), j);
 }
 
@@ -824,9 +824,7 @@ void MindIndex::AddBar(const Mind& mind, std::uint32_t j) {
     thread_local Cut cut;
     thread_local std::vector<std::uint32_t> ids;
     cut.CutText(mind.barCues()[j], foldYo_, questionWords_);
-    DistinctIds(stems_, cut, ids);
-    barStems_.insert(barStems_.end(), ids.begin(), ids.end());
-    barStemStart_.push_back(static_cast<std::uint32_t>(barStems_.size()));
+    AppendCueWords(stems_, cut, ids, barStems_, barStemStart_);
     if (ids.empty()) {
         barNoStems_.push_back(j);
         return;

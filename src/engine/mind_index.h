@@ -8,18 +8,21 @@
 // them: with ё as е when it is set). The first call builds
 // it all, so loading pays nothing for it. The index stores positions into the
 // Mind's arrays and word ids, never the arrays' text, and reads the Mind only
-// through its public accessors. Every list of positions it hands out is in
-// ascending array order, so that the searches meet the candidates in the order
-// of the plain scans.
+// through its public accessors (EntryPair and EntriesNumbered take the mind
+// the index was built from, whose pair numbers it does not copy). Every list of positions it hands
+// out is in ascending array order, so that the searches meet the candidates in the order of the
+// plain scans.
 //
 // Building: a whole build (the first, or after many appends) cuts every text
 // once and lays each kind of list out flat, counted first and then filled, so
-// a list costs no heap block of its own. The sentence entries (with the round
-// and brace cues, which share their words) and the other parts (cue chains,
-// bar cues) are built on two threads when the mind is large; each part writes
-// only its own members, so the result is the same as a build on one thread.
-// Elements appended after a whole build go to lists of their own: a list that
-// grows is copied once and then appended to, so lookups stay one span.
+// a list costs no heap block of its own. On a large mind it runs on two
+// threads: the entries are cut in two runs whose words are joined after, the
+// second beside the cue chains and bar cues, then the entries' lists are
+// filled beside the round and brace cues. Each part writes only what it owns
+// and reads the Mind only through const accessors that build nothing, so the
+// result is that of a build on one thread. Elements appended after a whole
+// build go to lists of their own: a list that grows is copied once and then
+// appended to, so a lookup still gives one ascending span.
 #pragma once
 
 #include <cstddef>
