@@ -25,8 +25,6 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-constexpr int kKinds[kKindSlots] = {1, 2, 3, -1, -2, -3};
-
 // Each byte as LowerForMatching reads it ([0] as it is, [1] with ё as е),
 // and whether that is a word byte.
 struct ByteClass {
@@ -794,8 +792,8 @@ void MindIndex::AddRound(const Mind& mind, std::uint32_t j) {
     // Posted under its rarest word, as the whole build does.
     auto weight = [&](std::uint32_t id) {
         std::size_t n = 0;
-        for (int kind : kKinds) {
-            n += EntriesWith(id, kind).size();
+        for (std::size_t slot = 0; slot < kKindSlots; ++slot) {
+            n += EntriesWith(id, KindOfSlot(slot)).size();
         }
         return n + RoundWith(id, cut.kind).size();
     };
