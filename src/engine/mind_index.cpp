@@ -508,8 +508,12 @@ void SideBySide(bool two, Main main, Other other) {
 // posted under, entry by entry, and how many entries of the run each word has.
 struct MindIndex::EntryRun {
     std::size_t from = 0, to = 0;
-    std::deque<std::uint32_t> ids;     // grows in small blocks, never copied
-    std::vector<std::uint32_t> start;  // entry from + i: ids[start[i], start[i + 1])
+    std::deque<std::uint32_t> ids;  // grows in small blocks, never copied
+    // How many ids entry from + i has: idCount[i], or when that is kMany the
+    // next of manyIds (entry, count), which holds such entries in order.
+    static constexpr std::uint8_t kMany = 255;
+    std::vector<std::uint8_t> idCount;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> manyIds;
     std::vector<std::uint32_t> count;  // by word id
     std::vector<std::pair<std::uint32_t, int>> otherPairs;
     bool pairsAscending = true;
@@ -569,7 +573,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     const IndexEntryList& list = mind.sentenceIndex();
     run.from = from;
     run.to = to;
-    run.start.assign(to - from + 1, 0);
+    run.idCount.assign(to - from, 0);
     // Entry e is cut (and its words' table slots fetched) while the words of
     // entry e - 1 are interned, so the fetches overlap the work.
     Cut cuts[2];
@@ -584,7 +588,6 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         }
         run.lastPair = pair;
         entryFlags_[e] = EntryFlags(mind, e, cut.kind, numbered, pair, run.otherPairs);
-        run.start[e - from] = static_cast<std::uint32_t>(run.ids.size());
         mine.clear();
         ForPostedWords(cut, numbered, [&](std::size_t i) {
             const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
@@ -598,6 +601,13 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
             }
             ++run.count[id];
         });
+        if (mine.size() >= EntryRun::kMany) {
+            run.idCount[e - from] = EntryRun::kMany;
+            run.manyIds.emplace_back(static_cast<std::uint32_t>(e),
+                                     static_cast<std::uint32_t>(mine.size()));
+        } else {
+            run.idCount[e - from] = static_cast<std::uint8_t>(mine.size());
+        }
     };
     for (std::size_t e = from; e < to; ++e) {
         Cut& cut = cuts[e % 2];
@@ -612,7 +622,6 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     if (to > from) {
         post(to - 1, cuts[(to - 1) % 2]);
     }
-    run.start[to - from] = static_cast<std::uint32_t>(run.ids.size());
 }
 
 void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords) {
@@ -656,13 +665,19 @@ void MindIndex::FillEntries(const EntryRun& first, const EntryRun& second) {
     std::vector<std::uint32_t> cursor(entryWordStart_.begin(), entryWordStart_.end() - 1);
     for (std::size_t k = 0; k < kKindSlots; ++k) {
         for (const EntryRun* run : {&first, &second}) {
+            auto id = run->ids.begin();
+            auto many = run->manyIds.begin();
             for (std::size_t e = run->from; e < run->to; ++e) {
+                std::size_t count = run->idCount[e - run->from];
+                if (count == EntryRun::kMany) {
+                    count = (many++)->second;
+                }
                 if ((entryFlags_[e] & kSlotBits) != k) {
+                    id += static_cast<std::ptrdiff_t>(count);
                     continue;
                 }
-                for (std::uint32_t i = run->start[e - run->from]; i < run->start[e - run->from + 1];
-                     ++i) {
-                    entryPosts_[cursor[run->ids[i]]++] = static_cast<std::uint32_t>(e);
+                for (; count > 0; --count) {
+                    entryPosts_[cursor[*id++]++] = static_cast<std::uint32_t>(e);
                 }
             }
         }

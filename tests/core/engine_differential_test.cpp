@@ -387,15 +387,31 @@ TEST(EngineDifferential, LargeMindBuiltOnTwoThreadsAndGrown) {
         return mind.sentenceIndex().size() + mind.cues().size() + mind.squareCues().size() +
                mind.roundCues().size() + mind.barCues().size() + mind.braceCues().size();
     };
+    // First in the file, a cue of one sentence with far more distinct words
+    // than an entry usually has: every entry after it is laid out past it.
+    std::string longCue;
+    for (char a = 'a'; a <= 'z'; ++a) {
+        for (char b = 'a'; b <= 'k'; ++b) {
+            longCue += std::string{'q', a, b, ' '};
+        }
+    }
+    longCue += "end.";
+    const std::string longRecord = longCue + "\r\n" + Utf8ToCp("Длинно.") + "\r\n";
+    const StringList fixedLines = {longCue, "qak qzb."};
+
     auto compare = [&](const char* phase) {
         for (const char* fold : {"0", "1"}) {
-            env.files[ini] = std::string("[Search]\nFoldYo=") + fold + "\n";
             StringList history;
             const StringList none;
-            for (int turn = 0; turn < 25; ++turn) {
+            for (std::size_t turn = 0; turn < 25 + fixedLines.size(); ++turn) {
                 static const int kWordsMin[] = {2, 1, 3, 0};
-                const int wordsMin = gen.Pick(kWordsMin);
-                const std::string line = gen.Line(mind);
+                const bool fixed = turn < fixedLines.size();
+                const int wordsMin = fixed ? 2 : gen.Pick(kWordsMin);
+                const std::string line = fixed ? fixedLines[turn] : gen.Line(mind);
+                // The fixed lines are for the sentence index: the round cues
+                // without words would answer them first.
+                env.files[ini] =
+                    std::string("[Search]\nFoldYo=") + fold + (fixed ? "\nKeyWords=0\n" : "\n");
                 StringList refHistory = history;
                 SearchContext refCtx{mind, refHistory, none, none, wordsMin};
                 const CascadeResult expected = reference::RunCascade(refCtx, settings, line);
@@ -411,7 +427,7 @@ TEST(EngineDifferential, LargeMindBuiltOnTwoThreadsAndGrown) {
         }
     };
 
-    LoadMindFromContent(mind, gen.File(15000), false);
+    LoadMindFromContent(mind, longRecord + gen.File(15000), false);
     ASSERT_GE(elements(), MindIndex::kTwoThreadsFrom);
     compare("built");
 
