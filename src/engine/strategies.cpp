@@ -94,10 +94,10 @@ Match FirstNotSaid(const SearchContext& ctx, const TextList& list) {
 // Sentences and entire lines: the cues equal to text, in order.
 Match FirstEqual(const SearchContext& ctx, const MindIndex::Chain& chain, const TextList& cues,
                  const TextList& answers, std::string_view text) {
-    std::size_t seen = 0;
-    for (std::uint32_t pos = chain.First(cues, text, ctx.foldYo); pos != MindIndex::Chain::kEnd;
-         pos = chain.Next(pos)) {
-        if (++seen % kStopEvery == 0 && Stopped(ctx)) {
+    MindIndex::Chain::Walk walk = chain.Equal(cues, text, ctx.foldYo);
+    std::uint32_t pos = 0;
+    for (std::size_t seen = 1; walk.Next(pos); ++seen) {
+        if (seen % kStopEvery == 0 && Stopped(ctx)) {
             return Match{};
         }
         if (Acceptable(ctx, At(answers, pos))) {
@@ -181,7 +181,7 @@ StringList SharedWith(const SearchContext& ctx, const Words& mainWords, std::uin
 // been given in this dialog.
 bool AcceptEntry(const SearchContext& ctx, const MindIndex& index, std::uint32_t e, Match& m) {
     const TextList& answers = ctx.mind.answers();
-    const int pair = index.EntryPair(e);
+    const int pair = index.EntryPair(ctx.mind, e);
     if (pair == MindIndex::kNoWords || pair < 0 || pair >= static_cast<int>(answers.size())) {
         return false;
     }
@@ -212,7 +212,7 @@ Match FirstAcceptedEntry(const SearchContext& ctx, const MindIndex& index, NextE
 // The entries holding a word: those it is posted under, and those whose
 // last word (their pair number) is that word, when it is a number. Lists
 // made here are kept in `owned`.
-Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
+Ids EntriesHolding(const Mind& mind, const MindIndex& index, std::string_view w, int kind,
                    std::vector<std::vector<std::uint32_t>>& owned) {
     const std::uint32_t id = index.words().Find(w);
     const Ids posted = id == Vocabulary::kNone ? Ids{} : index.EntriesWith(id, kind);
@@ -220,7 +220,7 @@ Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
     if (!CanonicalNumber(w, number)) {
         return posted;
     }
-    std::vector<std::uint32_t> numbered = index.EntriesNumbered(number, kind);
+    std::vector<std::uint32_t> numbered = index.EntriesNumbered(mind, number, kind);
     if (numbered.empty()) {
         return posted;
     }
@@ -234,13 +234,15 @@ Ids EntriesHolding(const MindIndex& index, std::string_view w, int kind,
 Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Reading& r) {
     if (ctx.wordsMin <= 0) {
         // Every entry of the kind shares enough words.
-        const Ids all = index.EntriesOfKind(r.kind);
-        std::size_t at = 0;
+        std::uint32_t at = 0;
         return FirstAcceptedEntry(ctx, index, [&](std::uint32_t& e) {
-            if (at == all.size()) {
+            while (at < index.EntryCount() && index.EntryKind(at) != r.kind) {
+                ++at;
+            }
+            if (at == index.EntryCount()) {
                 return false;
             }
-            e = all[at++];
+            e = at++;
             return true;
         });
     }
@@ -255,7 +257,8 @@ Match MainWordsIn(const SearchContext& ctx, const MindIndex& index, const Readin
         while (j < sorted.size() && sorted[j] == sorted[i]) {
             ++j;
         }
-        walk.Add(EntriesHolding(index, sorted[i], r.kind, owned), static_cast<int>(j - i));
+        walk.Add(EntriesHolding(ctx.mind, index, sorted[i], r.kind, owned),
+                 static_cast<int>(j - i));
         i = j;
     }
     return FirstAcceptedEntry(ctx, index,

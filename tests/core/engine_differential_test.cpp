@@ -11,6 +11,7 @@
 // TN3_DIFF_SEED and TN3_DIFF_CASCADES (environment) replay a seed or run more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/cascade.h"
+#include "engine/mind_index.h"
 #include "engine/reference/strategies.h"
 #include "engine_bot.h"
 #include "mind/mind.h"
@@ -370,6 +372,73 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     for (const auto& [name, n] : byStrategy) {
         std::printf("%s: %d\n", name.c_str(), n);
     }
+}
+
+// A mind large enough for the index to be built on two threads, then grown by
+// a few records (lists copied once and appended to) and by more than it held
+// (built again at once): the cascades still equal the plain scans.
+TEST(EngineDifferential, LargeMindBuiltOnTwoThreadsAndGrown) {
+    RandomMind gen(20261213);
+    MemoryEnv env;
+    const std::filesystem::path ini = "tn3.ini";
+    SettingsStore settings(ini, env);
+    Mind mind;
+    auto elements = [&] {
+        return mind.sentenceIndex().size() + mind.cues().size() + mind.squareCues().size() +
+               mind.roundCues().size() + mind.barCues().size() + mind.braceCues().size();
+    };
+    // First in the file, a cue of one sentence with far more distinct words
+    // than an entry usually has: every entry after it is laid out past it.
+    std::string longCue;
+    for (char a = 'a'; a <= 'z'; ++a) {
+        for (char b = 'a'; b <= 'k'; ++b) {
+            longCue += std::string{'q', a, b, ' '};
+        }
+    }
+    longCue += "end.";
+    const std::string longRecord = longCue + "\r\n" + Utf8ToCp("Длинно.") + "\r\n";
+    const StringList fixedLines = {longCue, "qak qzb."};
+
+    auto compare = [&](const char* phase) {
+        for (const char* fold : {"0", "1"}) {
+            StringList history;
+            const StringList none;
+            for (std::size_t turn = 0; turn < 25 + fixedLines.size(); ++turn) {
+                static const int kWordsMin[] = {2, 1, 3, 0};
+                const bool fixed = turn < fixedLines.size();
+                const int wordsMin = fixed ? 2 : gen.Pick(kWordsMin);
+                const std::string line = fixed ? fixedLines[turn] : gen.Line(mind);
+                // The fixed lines are for the sentence index: the round cues
+                // without words would answer them first.
+                env.files[ini] =
+                    std::string("[Search]\nFoldYo=") + fold + (fixed ? "\nKeyWords=0\n" : "\n");
+                StringList refHistory = history;
+                SearchContext refCtx{mind, refHistory, none, none, wordsMin};
+                const CascadeResult expected = reference::RunCascade(refCtx, settings, line);
+                SearchContext ctx{mind, history, none, none, wordsMin};
+                const CascadeResult got = RunCascade(ctx, settings, line);
+                ASSERT_EQ(Describe(got), Describe(expected))
+                    << phase << ", FoldYo " << fold << ", turn " << turn << ", line \""
+                    << Cp1251ToUtf8(line) << "\"";
+                if (!got.reply.empty()) {
+                    history.push_back(got.reply);
+                }
+            }
+        }
+    };
+
+    LoadMindFromContent(mind, longRecord + gen.File(15000), false);
+    ASSERT_GE(elements(), MindIndex::kTwoThreadsFrom);
+    compare("built");
+
+    const std::size_t built = elements();
+    LoadMindFromContent(mind, gen.File(300), false);
+    ASSERT_LT(elements() - built, MindIndex::kAppendsBeforeRebuild);
+    compare("grown");
+
+    LoadMindFromContent(mind, gen.File(20000), false);
+    ASSERT_GT(elements() - built, std::max(MindIndex::kAppendsBeforeRebuild, built));
+    compare("built again");
 }
 
 // A set stop flag ends the cascade before any row, and each search returns nothing.
