@@ -5,8 +5,8 @@
 // through const accessors; they change only through Mind's own operations, so
 // the hash indexes that make the duplicate check fast stay in step with them.
 // The texts live in the Mind's own TextArena (a loaded file is kept whole and
-// sliced, learned texts are copied in); the arrays hold views, so Stir moves
-// views and ClearMind gives the arena back in a few large blocks. A view read
+// sliced, learned texts are copied in); the arrays hold 8-byte references, so
+// Stir moves references and ClearMind gives the arena back in a few large blocks. A view read
 // from the Mind stays valid until ClearMind or the Mind's destruction.
 // Contract:
 // - Every operation adds to a cue array and its answer array together.
@@ -42,9 +42,10 @@ namespace tn3 {
 enum class PairKind { Plain, Round, Bar, Brace, Square };
 enum class ListKind { Questions, Ignored, Escapes, Thoughts, Initials };
 
-// The sentence index. Each entry is kept as the sentence of its cue (a view,
-// mark included) and the pair number; its text, MakeIndexEntry of the two, is
-// made when read, so the index costs no text of its own.
+// The sentence index. Each entry is kept as the sentence of its cue (a
+// reference into the cue, mark included) and the pair number, 12 bytes in all;
+// its text, MakeIndexEntry of the two, is made when read, so the index costs
+// no text of its own.
 class IndexEntryList {
   public:
     using value_type = std::string;
@@ -79,14 +80,14 @@ class IndexEntryList {
     };
     using iterator = const_iterator;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return numbers_.size(); }
+    bool empty() const { return numbers_.empty(); }
     std::string operator[](std::size_t i) const;
     // The sentence (mark included) and the pair number of entry i.
-    std::string_view Sentence(std::size_t i) const { return {entries_[i].data, entries_[i].size}; }
-    int PairNumber(std::size_t i) const { return entries_[i].number; }
+    std::string_view Sentence(std::size_t i) const { return sentences_[i]; }
+    int PairNumber(std::size_t i) const { return numbers_[i]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, entries_.size()}; }
+    const_iterator end() const { return {this, numbers_.size()}; }
 
     std::vector<std::string> ToStrings() const { return {begin(), end()}; }
     explicit operator std::vector<std::string>() const { return ToStrings(); }
@@ -99,12 +100,8 @@ class IndexEntryList {
 
   private:
     friend class Mind;
-    struct Entry {
-        const char* data;
-        std::uint32_t size;
-        std::int32_t number;
-    };
-    std::vector<Entry> entries_;
+    TextList sentences_;
+    std::vector<std::int32_t> numbers_;
 };
 
 class Mind {
@@ -153,12 +150,21 @@ class Mind {
     // Appends the pair unless that kind's arrays already hold it (FindPair
     // and AppendPair in one hash lookup); true when it was appended.
     bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer);
+    // The same with the pair's key, PairKey(cue, answer), computed beforehand
+    // (a loader computes it once for the prefetch and the check, maybe on
+    // another thread).
+    bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer,
+                         std::uint64_t key);
 
-    // Start fetching the hash slot that the duplicate check of this pair (or
-    // element) will read, so that a loader reading a few records ahead hides
-    // the memory latency of a large table. They change nothing.
-    void PrefetchPair(PairKind kind, std::string_view cue, std::string_view answer) const;
-    void PrefetchListElement(ListKind kind, std::string_view element) const;
+    // The hash keys of the duplicate check of a pair and of a list element.
+    static std::uint64_t PairKey(std::string_view cue, std::string_view answer);
+    static std::uint64_t ElementKey(std::string_view element);
+
+    // Start fetching the hash slot that the duplicate check of a pair (or
+    // element) with this key will read, so that a loader reading a few records
+    // ahead hides the memory latency of a large table. They change nothing.
+    void PrefetchPair(PairKind kind, std::uint64_t key) const;
+    void PrefetchListElement(ListKind kind, std::uint64_t key) const;
 
     // Appends an element to a tagged list without looking.
     void AppendToList(ListKind kind, std::string_view element);
@@ -167,6 +173,8 @@ class Mind {
 
     // Appends the element unless the list holds it already; true when appended.
     bool AppendToListIfNew(ListKind kind, std::string_view element);
+    // The same with the element's key, ElementKey(element), computed beforehand.
+    bool AppendToListIfNew(ListKind kind, std::string_view element, std::uint64_t key);
 
     // Appends the index entries of a plain cue with its pair number: one
     // MakeIndexEntry per sentence of SplitSentences, in the order returned.
@@ -220,9 +228,9 @@ class Mind {
         std::uint64_t value_;
     };
 
-    std::vector<std::string_view>& MutableCues(PairKind kind);
-    std::vector<std::string_view>& MutableAnswers(PairKind kind);
-    std::vector<std::string_view>& MutableList(ListKind kind);
+    TextList& MutableCues(PairKind kind);
+    TextList& MutableAnswers(PairKind kind);
+    TextList& MutableList(ListKind kind);
     void InvalidateIndexes();
 
     TextList m_questions;

@@ -15,6 +15,7 @@
 // tool's map and lint all go through these two, so they agree on every record.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "mind/mind.h"
@@ -59,6 +60,8 @@ struct MindRecord {
     std::string_view second;   // line 2 as in the file (empty when missing)
     std::string_view cue;      // the cue as stored (bracket forms cut), or the tagged element
     bool partnerless = false;  // line 1 is the last line: there is no line 2
+    bool keyed = false;        // key is set (by KeyRecord)
+    std::uint64_t key = 0;     // the duplicate check's hash key of the pair or element
 };
 
 class RecordParser {
@@ -97,7 +100,12 @@ enum class RecordOutcome {
 // by its position in the answers.
 RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck);
 
-// Starts fetching what the duplicate check of the record will read (see
+// Sets the record's key (Mind::PairKey or Mind::ElementKey of what the
+// duplicate check compares), so that the check need not hash it again. It
+// reads only the record, so it may run on another thread than the Mind's.
+void KeyRecord(MindRecord* record);
+
+// Starts fetching what the duplicate check of the keyed record will read (see
 // Mind::PrefetchPair); changes nothing.
 void PrefetchRecord(const Mind& mind, const MindRecord& record);
 
