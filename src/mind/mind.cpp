@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -41,6 +42,31 @@ void StirInPlace(StringList& array) {
         stirred.push_back(std::move(array[StirSource(n, j)]));
     }
     array.swap(stirred);
+}
+
+bool IsMark(char c) {
+    return c == '.' || c == '?' || c == '!';
+}
+
+// The position of the first sentence mark at or after from, or text.size().
+// Eight bytes are tested at a time: a cue is mostly words, its marks at the end.
+std::size_t NextMark(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    // Nonzero exactly when some byte of w is zero.
+    const auto anyZero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (from + 8 <= text.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + from, 8);
+        if (anyZero(w ^ (kOnes * '.')) | anyZero(w ^ (kOnes * '?')) | anyZero(w ^ (kOnes * '!'))) {
+            break;
+        }
+        from += 8;
+    }
+    while (from < text.size() && !IsMark(text[from])) {
+        ++from;
+    }
+    return from;
 }
 
 }  // namespace
@@ -318,47 +344,71 @@ bool Mind::AppendToListIfNew(ListKind kind, std::string_view element, std::uint6
 // place, by the same rule, and kept as views of the cue in the arena, so
 // loading makes no temporary list and no text per entry: a mind file holds
 // hundreds of thousands of cues.
-void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
-    // Each sentence as the position of its first character and of its mark;
-    // a cue seldom has more than a few, so they usually stay on the stack.
-    struct Sentence {
-        std::size_t begin;
-        std::size_t mark;
-    };
-    Sentence onStack[16];
-    std::vector<Sentence> onHeap;
-    std::size_t count = 0;
+namespace {
+
+// Calls each(begin, mark) for every sentence of the cue, first to last: the
+// positions of its first character and of its mark.
+template <class Each>
+void ForEachSentence(std::string_view cue, Each each) {
     std::size_t start = 0;  // where the current sentence began
-    for (std::size_t i = 0; i < cue.size(); ++i) {
-        const char c = cue[i];
-        if (c != '.' && c != '?' && c != '!') {
-            continue;
-        }
+    for (std::size_t i = NextMark(cue, 0); i < cue.size(); i = NextMark(cue, i + 1)) {
         std::size_t begin = start;
         while (begin < i && cue[begin] == ' ') {
             ++begin;
         }
         start = i + 1;
-        if (i == begin) {
-            continue;  // a mark alone is too short to be a sentence
+        if (i != begin) {  // a mark alone is too short to be a sentence
+            each(begin, i);
         }
-        if (count < std::size(onStack)) {
-            onStack[count] = {begin, i};
-        } else {
-            if (onHeap.empty()) {
-                onHeap.assign(onStack, onStack + count);
-            }
-            onHeap.push_back({begin, i});
-        }
-        ++count;
     }
-    if (count == 0) {
+}
+
+}  // namespace
+
+CueSentences Mind::CutSentences(std::string_view cue) {
+    CueSentences cut;
+    cut.fits = cue.size() <= UINT32_MAX;
+    if (cut.fits) {
+        ForEachSentence(cue, [&](std::size_t begin, std::size_t mark) {
+            if (cut.count < CueSentences::kMax) {
+                cut.at[cut.count] = {static_cast<std::uint32_t>(begin),
+                                     static_cast<std::uint32_t>(mark)};
+                ++cut.count;
+            } else {
+                cut.fits = false;
+            }
+        });
+    }
+    return cut;
+}
+
+void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
+    const CueSentences cut = CutSentences(cue);
+    if (cut.fits) {
+        AddIndexEntries(cue, pairNumber, cut);
         return;
     }
-    const Sentence* sentences = onHeap.empty() ? onStack : onHeap.data();
+    std::vector<std::pair<std::size_t, std::size_t>> sentences;  // a cue of many sentences
+    ForEachSentence(
+        cue, [&](std::size_t begin, std::size_t mark) { sentences.emplace_back(begin, mark); });
     const std::string_view kept = arena_.Keep(cue);
-    for (std::size_t n = count; n-- > 0;) {  // last sentence first
-        const Sentence& s = sentences[n];
+    for (auto s = sentences.rbegin(); s != sentences.rend(); ++s) {  // last sentence first
+        m_sentenceIndex.sentences_.push_back(kept.substr(s->first, s->second + 1 - s->first));
+        m_sentenceIndex.numbers_.push_back(pairNumber);
+    }
+}
+
+void Mind::AddIndexEntries(std::string_view cue, int pairNumber, const CueSentences& cut) {
+    if (!cut.fits) {
+        AddIndexEntries(cue, pairNumber);
+        return;
+    }
+    if (cut.count == 0) {
+        return;
+    }
+    const std::string_view kept = arena_.Keep(cue);
+    for (std::size_t n = cut.count; n-- > 0;) {  // last sentence first
+        const CueSentences::Sentence& s = cut.at[n];
         m_sentenceIndex.sentences_.push_back(kept.substr(s.begin, s.mark + 1 - s.begin));
         m_sentenceIndex.numbers_.push_back(pairNumber);
     }

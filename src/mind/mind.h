@@ -104,6 +104,21 @@ class IndexEntryList {
     std::vector<std::int32_t> numbers_;
 };
 
+// The sentences of a cue as AddIndexEntries cuts them: the positions of the
+// first character and of the mark of each, first to last. Up to kMax of them;
+// fits is false for a cue with more (or not cut at all), which is then cut
+// again where the entries are added.
+struct CueSentences {
+    static constexpr std::size_t kMax = 4;
+    struct Sentence {
+        std::uint32_t begin;
+        std::uint32_t mark;
+    };
+    std::array<Sentence, kMax> at{};
+    std::uint8_t count = 0;
+    bool fits = false;
+};
+
 class Mind {
   public:
     Mind() = default;
@@ -179,6 +194,10 @@ class Mind {
     // Appends the index entries of a plain cue with its pair number: one
     // MakeIndexEntry per sentence of SplitSentences, in the order returned.
     void AddIndexEntries(std::string_view cue, int pairNumber);
+    // The same with the sentences cut beforehand by CutSentences from a cue of
+    // the same bytes (a loader cuts them on its parsing thread).
+    void AddIndexEntries(std::string_view cue, int pairNumber, const CueSentences& cut);
+    static CueSentences CutSentences(std::string_view cue);
 
     // Reorders the fifteen arrays other than the sentence index by StirArray.
     void Stir();

@@ -32,15 +32,13 @@ constexpr std::size_t kSecondThreadFrom = std::size_t{1} << 20;
 
 using Batch = std::vector<MindRecord>;
 
-// Fills the batch with the next records (keyed for the duplicate check when
-// asked); false when the content had none left.
+// Fills the batch with the next records, prepared (keyed for the duplicate
+// check when asked); false when the content had none left.
 bool ParseBatch(RecordParser& parser, bool keyed, Batch& batch) {
     batch.clear();
     MindRecord record;
     while (batch.size() < kBatch && parser.Next(&record)) {
-        if (keyed) {
-            KeyRecord(&record);
-        }
+        PrepareRecord(&record, keyed);
         batch.push_back(record);
     }
     return !batch.empty();

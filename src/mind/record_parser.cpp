@@ -163,7 +163,7 @@ RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck) {
         }
         if (pair == PairKind::Plain) {
             // The cue as the Mind keeps it, so a cue it had to copy is not copied twice.
-            mind.AddIndexEntries(mind.cues().back(), pairNumber);
+            mind.AddIndexEntries(mind.cues().back(), pairNumber, record.sentences);
         }
         return RecordOutcome::Added;
     }
@@ -179,7 +179,13 @@ RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck) {
     return RecordOutcome::Skipped;
 }
 
-void KeyRecord(MindRecord* record) {
+void PrepareRecord(MindRecord* record, bool withKey) {
+    if (record->kind == RecordKind::Plain) {
+        record->sentences = Mind::CutSentences(record->cue);
+    }
+    if (!withKey) {
+        return;
+    }
     PairKind pair;
     ListKind list;
     if (PairKindOf(record->kind, &pair)) {

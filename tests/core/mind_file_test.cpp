@@ -204,16 +204,17 @@ TEST(MindLoad, DuplicateCheckOverManyRecordsKeepsFirstCopiesInOrder) {
 // duplicate check and without, duplicates far apart and across batch
 // boundaries included, also when merged into a Mind that holds records.
 TEST(MindLoad, LargeContentLoadsAsRecordByRecord) {
-    const std::vector<std::string> firsts = {"a.",          "b? c!",      " (c)",       " |d|",
-                                             " <INITIAL>",  " <THOUGHT>", " [e.]",      " {f}",
-                                             " <QUESTION>", " <ESCAPE>",  " <IGNORED>", ""};
+    const std::vector<std::string> firsts = {
+        "a.",   "b? c!",       " (c)",      " |d|",       " <INITIAL>", " <THOUGHT>",       " [e.]",
+        " {f}", " <QUESTION>", " <ESCAPE>", " <IGNORED>", "",           "a. b. c! d? e. f."};
     std::mt19937 rng(5);
     std::string content;
-    while (content.size() < (3u << 20)) {  // several MB, thousands of batches' worth of records
+    while (content.size() < (3u << 19)) {  // past the second thread's threshold, many batches
         content += firsts[rng() % firsts.size()];
         content += "\r\n";
         if (rng() % 50 != 0) {  // now and then an empty second line: skipped
-            content += "x" + std::to_string(rng() % 100000);
+            content += 'x';
+            content += std::to_string(rng() % 100000);
         }
         content += "\r\n";
     }
@@ -235,7 +236,7 @@ TEST(MindLoad, LargeContentLoadsAsRecordByRecord) {
             LoadMindFromContent(loaded, content, dupCheck);
             EXPECT_EQ(SerializeMind(loaded), SerializeMind(expected)) << dupCheck << merged;
             EXPECT_EQ(loaded.sentenceIndex(), expected.sentenceIndex()) << dupCheck << merged;
-            EXPECT_GT(loaded.RecordCount(), 100000u);
+            EXPECT_GT(loaded.RecordCount(), 40000u);  // batches of thousands: many of them
         }
     }
 }
