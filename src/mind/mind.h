@@ -49,35 +49,7 @@ enum class ListKind { Questions, Ignored, Escapes, Thoughts, Initials };
 class IndexEntryList {
   public:
     using value_type = std::string;
-
-    class const_iterator {
-      public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string;
-
-        const_iterator() = default;
-        const_iterator(const IndexEntryList* list, std::size_t i) : list_(list), i_(i) {}
-        std::string operator*() const { return (*list_)[i_]; }
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++i_;
-            return old;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.i_ == b.i_;
-        }
-
-      private:
-        const IndexEntryList* list_ = nullptr;
-        std::size_t i_ = 0;
-    };
+    using const_iterator = IndexIterator<IndexEntryList, std::string>;
     using iterator = const_iterator;
 
     std::size_t size() const { return numbers_.size(); }

@@ -54,74 +54,71 @@ class TextArena {
     std::size_t used_ = 0;  // bytes used of the last block
 };
 
+// A random-access iterator over a list whose operator[](std::size_t) gives
+// its elements by value (a list that makes them when read).
+template <class List, class Value>
+class IndexIterator {
+  public:
+    using iterator_concept = std::random_access_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value;
+    struct pointer {
+        Value value;
+        const Value* operator->() const { return &value; }
+    };
+
+    IndexIterator() = default;
+    IndexIterator(const List* list, std::size_t i) : list_(list), i_(i) {}
+
+    Value operator*() const { return (*list_)[i_]; }
+    pointer operator->() const { return {**this}; }
+    Value operator[](difference_type n) const { return *(*this + n); }
+
+    IndexIterator& operator++() { return *this += 1; }
+    IndexIterator operator++(int) {
+        IndexIterator old = *this;
+        *this += 1;
+        return old;
+    }
+    IndexIterator& operator--() { return *this -= 1; }
+    IndexIterator operator--(int) {
+        IndexIterator old = *this;
+        *this -= 1;
+        return old;
+    }
+    IndexIterator& operator+=(difference_type n) {
+        i_ += static_cast<std::size_t>(n);
+        return *this;
+    }
+    IndexIterator& operator-=(difference_type n) {
+        i_ -= static_cast<std::size_t>(n);
+        return *this;
+    }
+    friend IndexIterator operator+(IndexIterator it, difference_type n) { return it += n; }
+    friend IndexIterator operator+(difference_type n, IndexIterator it) { return it += n; }
+    friend IndexIterator operator-(IndexIterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const IndexIterator& a, const IndexIterator& b) {
+        return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(const IndexIterator& a, const IndexIterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const IndexIterator& a, const IndexIterator& b) {
+        return a.i_ <=> b.i_;
+    }
+
+  private:
+    const List* list_ = nullptr;
+    std::size_t i_ = 0;
+};
+
 class TextList {
   public:
     using value_type = std::string_view;
 
-    // A random-access iterator that yields the texts as std::string_view (by
-    // value: the list stores packed references, not views).
-    class const_iterator {
-      public:
-        using iterator_concept = std::random_access_iterator_tag;
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using reference = std::string_view;
-        struct pointer {
-            std::string_view view;
-            const std::string_view* operator->() const { return &view; }
-        };
-
-        const_iterator() = default;
-        const_iterator(const TextList* list, std::size_t i) : list_(list), i_(i) {}
-
-        std::string_view operator*() const { return (*list_)[i_]; }
-        pointer operator->() const { return {**this}; }
-        std::string_view operator[](difference_type n) const { return *(*this + n); }
-
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++i_;
-            return old;
-        }
-        const_iterator& operator--() {
-            --i_;
-            return *this;
-        }
-        const_iterator operator--(int) {
-            const_iterator old = *this;
-            --i_;
-            return old;
-        }
-        const_iterator& operator+=(difference_type n) {
-            i_ += static_cast<std::size_t>(n);
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) {
-            i_ -= static_cast<std::size_t>(n);
-            return *this;
-        }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.i_ == b.i_;
-        }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) {
-            return a.i_ <=> b.i_;
-        }
-
-      private:
-        const TextList* list_ = nullptr;
-        std::size_t i_ = 0;
-    };
+    // Yields the texts as std::string_view, by value: the list stores packed
+    // references, not views.
+    using const_iterator = IndexIterator<TextList, std::string_view>;
     using iterator = const_iterator;
 
     // Explicit, so that a braced list always means a std::vector<std::string>.
