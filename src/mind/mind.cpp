@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -18,25 +19,54 @@ std::size_t Index(ListKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
-// Reorders the array in place by the StirArray rule, moving the elements
-// instead of copying them.
-template <class Array>
-void StirInPlace(Array& array) {
+// Where element j of an array of n elements comes from when stirred by the
+// StirArray rule: the order before reversing is the even positions, then the
+// odd ones, and stirred[j] = that order's element n - 1 - j.
+std::size_t StirSource(std::size_t n, std::size_t j) {
+    const std::size_t even = n - n / 2;  // how many even positions there are
+    const std::size_t t = n - 1 - j;
+    return t < even ? 2 * t : 2 * (t - even) + 1;
+}
+
+void StirInPlace(TextList& list) {
+    const std::size_t n = list.size();
+    list.Rearrange([n](std::size_t j) { return StirSource(n, j); });
+}
+
+// The same for strings, moving them instead of copying them.
+void StirInPlace(StringList& array) {
     const std::size_t n = array.size();
-    if (n < 2) {
-        return;
-    }
-    // The order before reversing: even positions, then odd positions.
-    Array stirred;
+    StringList stirred;
     stirred.reserve(n);
-    const std::size_t odd = n / 2;         // how many odd positions there are
-    const std::size_t even = n - odd;      // and how many even ones
-    for (std::size_t j = 0; j < n; ++j) {  // stirred[j] = temp[n - 1 - j]
-        const std::size_t t = n - 1 - j;
-        const std::size_t from = t < even ? 2 * t : 2 * (t - even) + 1;
-        stirred.push_back(std::move(array[from]));
+    for (std::size_t j = 0; j < n; ++j) {
+        stirred.push_back(std::move(array[StirSource(n, j)]));
     }
     array.swap(stirred);
+}
+
+bool IsMark(char c) {
+    return c == '.' || c == '?' || c == '!';
+}
+
+// The position of the first sentence mark at or after from, or text.size().
+// Eight bytes are tested at a time: a cue is mostly words, its marks at the end.
+std::size_t NextMark(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    // Nonzero exactly when some byte of w is zero.
+    const auto anyZero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (from + 8 <= text.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + from, 8);
+        if (anyZero(w ^ (kOnes * '.')) | anyZero(w ^ (kOnes * '?')) | anyZero(w ^ (kOnes * '!'))) {
+            break;
+        }
+        from += 8;
+    }
+    while (from < text.size() && !IsMark(text[from])) {
+        ++from;
+    }
+    return from;
 }
 
 }  // namespace
@@ -89,14 +119,14 @@ const TextList& Mind::List(ListKind kind) const {
     return m_questions;
 }
 
-std::vector<std::string_view>& Mind::MutableCues(PairKind kind) {
-    return const_cast<TextList&>(Cues(kind)).views();
+TextList& Mind::MutableCues(PairKind kind) {
+    return const_cast<TextList&>(Cues(kind));
 }
-std::vector<std::string_view>& Mind::MutableAnswers(PairKind kind) {
-    return const_cast<TextList&>(Answers(kind)).views();
+TextList& Mind::MutableAnswers(PairKind kind) {
+    return const_cast<TextList&>(Answers(kind));
 }
-std::vector<std::string_view>& Mind::MutableList(ListKind kind) {
-    return const_cast<TextList&>(List(kind)).views();
+TextList& Mind::MutableList(ListKind kind) {
+    return const_cast<TextList&>(List(kind));
 }
 
 Mind::Mind(const Mind& other) {
@@ -114,16 +144,21 @@ Mind& Mind::operator=(const Mind& other) {
           &Mind::m_ignored, &Mind::m_thoughts, &Mind::m_roundAnswers, &Mind::m_squareAnswers,
           &Mind::m_barAnswers, &Mind::m_braceAnswers, &Mind::m_roundCues, &Mind::m_squareCues,
           &Mind::m_barCues, &Mind::m_braceCues}) {
-        std::vector<std::string_view>& views = (this->*a).views();
-        views = (other.*a).views();
-        for (std::string_view& v : views) {
-            v = arena.Copy(v);
+        TextList copy;
+        copy.reserve((other.*a).size());
+        for (std::string_view v : other.*a) {
+            copy.push_back(arena.Copy(v));
         }
+        this->*a = std::move(copy);
     }
-    m_sentenceIndex = other.m_sentenceIndex;
-    for (IndexEntryList::Entry& e : m_sentenceIndex.entries_) {
-        e.data = arena.Copy({e.data, e.size}).data();
+    // Each sentence on its own: they are parts of cues, some of them overlapping.
+    TextList sentences;
+    sentences.reserve(other.m_sentenceIndex.size());
+    for (std::string_view v : other.m_sentenceIndex.sentences_) {
+        sentences.push_back(arena.Copy(v));
     }
+    m_sentenceIndex.sentences_ = std::move(sentences);
+    m_sentenceIndex.numbers_ = other.m_sentenceIndex.numbers_;
     pairIndex_ = other.pairIndex_;
     pairIndexBuilt_ = other.pairIndexBuilt_;
     listIndex_ = other.listIndex_;
@@ -142,9 +177,10 @@ void Mind::ClearMind() {
     for (TextList* a : {&m_questions, &m_cues, &m_answers, &m_escapes, &m_initials, &m_ignored,
                         &m_thoughts, &m_roundAnswers, &m_squareAnswers, &m_barAnswers,
                         &m_braceAnswers, &m_roundCues, &m_squareCues, &m_barCues, &m_braceCues}) {
-        std::vector<std::string_view>().swap(a->views());  // give the memory back too
+        a->Release();  // give the memory back too
     }
-    std::vector<IndexEntryList::Entry>().swap(m_sentenceIndex.entries_);
+    m_sentenceIndex.sentences_.Release();
+    std::vector<std::int32_t>().swap(m_sentenceIndex.numbers_);
     InvalidateIndexes();
     ++rewrites_;
     derived_.ptr.reset();  // its memory goes back with the arrays'
@@ -167,8 +203,8 @@ void Mind::InvalidateIndexes() {
 }
 
 void Mind::AppendPair(PairKind kind, std::string_view cue, std::string_view answer) {
-    std::vector<std::string_view>& cues = MutableCues(kind);
-    std::vector<std::string_view>& answers = MutableAnswers(kind);
+    TextList& cues = MutableCues(kind);
+    TextList& answers = MutableAnswers(kind);
     const std::size_t k = Index(kind);
     const std::uint32_t pos = static_cast<std::uint32_t>(cues.size());
     cues.push_back(arena_.Keep(cue));
@@ -176,8 +212,8 @@ void Mind::AppendPair(PairKind kind, std::string_view cue, std::string_view answ
     if (pairIndexBuilt_[k]) {
         const std::string_view c = cues.back();
         const std::string_view a = answers.back();
-        pairIndex_[k].Store(PositionIndex::Combine(PositionIndex::Hash(c), PositionIndex::Hash(a)),
-                            pos, [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
+        pairIndex_[k].Store(PairKey(c, a), pos,
+                            [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
     }
 }
 
@@ -192,8 +228,7 @@ void Mind::BuildPairIndex(PairKind kind) const {
     for (std::size_t p = 0; p < n; ++p) {
         const std::string_view c = cues[p];
         const std::string_view a = answers[p];
-        index.Store(PositionIndex::Combine(PositionIndex::Hash(c), PositionIndex::Hash(a)),
-                    static_cast<std::uint32_t>(p),
+        index.Store(PairKey(c, a), static_cast<std::uint32_t>(p),
                     [&](std::uint32_t q) { return cues[q] == c && answers[q] == a; });
     }
     pairIndexBuilt_[Index(kind)] = true;
@@ -206,31 +241,41 @@ int Mind::FindPair(PairKind kind, std::string_view cue, std::string_view answer)
     }
     const TextList& cues = Cues(kind);
     const TextList& answers = Answers(kind);
-    return pairIndex_[k].Find(
-        PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer)),
-        [&](std::uint32_t q) { return cues[q] == cue && answers[q] == answer; });
+    return pairIndex_[k].Find(PairKey(cue, answer), [&](std::uint32_t q) {
+        return cues[q] == cue && answers[q] == answer;
+    });
 }
 
-void Mind::PrefetchPair(PairKind kind, std::string_view cue, std::string_view answer) const {
-    pairIndex_[Index(kind)].Prefetch(
-        PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer)));
+std::uint64_t Mind::PairKey(std::string_view cue, std::string_view answer) {
+    return PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer));
 }
 
-void Mind::PrefetchListElement(ListKind kind, std::string_view element) const {
-    listIndex_[Index(kind)].Prefetch(PositionIndex::Hash(element));
+std::uint64_t Mind::ElementKey(std::string_view element) {
+    return PositionIndex::Hash(element);
+}
+
+void Mind::PrefetchPair(PairKind kind, std::uint64_t key) const {
+    pairIndex_[Index(kind)].Prefetch(key);
+}
+
+void Mind::PrefetchListElement(ListKind kind, std::uint64_t key) const {
+    listIndex_[Index(kind)].Prefetch(key);
 }
 
 bool Mind::AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer) {
+    return AppendPairIfNew(kind, cue, answer, PairKey(cue, answer));
+}
+
+bool Mind::AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer,
+                           std::uint64_t key) {
     const std::size_t k = Index(kind);
     if (!pairIndexBuilt_[k]) {
         BuildPairIndex(kind);
     }
-    std::vector<std::string_view>& cues = MutableCues(kind);
-    std::vector<std::string_view>& answers = MutableAnswers(kind);
-    const std::uint64_t hash =
-        PositionIndex::Combine(PositionIndex::Hash(cue), PositionIndex::Hash(answer));
+    TextList& cues = MutableCues(kind);
+    TextList& answers = MutableAnswers(kind);
     const int found = pairIndex_[k].FindOrStore(
-        hash, static_cast<std::uint32_t>(cues.size()),
+        key, static_cast<std::uint32_t>(cues.size()),
         [&](std::uint32_t q) { return cues[q] == cue && answers[q] == answer; });
     if (found != -1) {
         return false;
@@ -241,14 +286,13 @@ bool Mind::AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view
 }
 
 void Mind::AppendToList(ListKind kind, std::string_view element) {
-    std::vector<std::string_view>& list = MutableList(kind);
+    TextList& list = MutableList(kind);
     const std::size_t k = Index(kind);
     const std::uint32_t pos = static_cast<std::uint32_t>(list.size());
     list.push_back(arena_.Keep(element));
     if (listIndexBuilt_[k]) {
         const std::string_view e = list.back();
-        listIndex_[k].Store(PositionIndex::Hash(e), pos,
-                            [&](std::uint32_t q) { return list[q] == e; });
+        listIndex_[k].Store(ElementKey(e), pos, [&](std::uint32_t q) { return list[q] == e; });
     }
 }
 
@@ -259,7 +303,7 @@ void Mind::BuildListIndex(ListKind kind) const {
     index.Reserve(list.size());
     for (std::size_t p = 0; p < list.size(); ++p) {
         const std::string_view e = list[p];
-        index.Store(PositionIndex::Hash(e), static_cast<std::uint32_t>(p),
+        index.Store(ElementKey(e), static_cast<std::uint32_t>(p),
                     [&](std::uint32_t q) { return list[q] == e; });
     }
     listIndexBuilt_[Index(kind)] = true;
@@ -271,19 +315,22 @@ bool Mind::ListContains(ListKind kind, std::string_view element) const {
         BuildListIndex(kind);
     }
     const TextList& list = List(kind);
-    return listIndex_[k].Find(PositionIndex::Hash(element),
+    return listIndex_[k].Find(ElementKey(element),
                               [&](std::uint32_t q) { return list[q] == element; }) >= 0;
 }
 
 bool Mind::AppendToListIfNew(ListKind kind, std::string_view element) {
+    return AppendToListIfNew(kind, element, ElementKey(element));
+}
+
+bool Mind::AppendToListIfNew(ListKind kind, std::string_view element, std::uint64_t key) {
     const std::size_t k = Index(kind);
     if (!listIndexBuilt_[k]) {
         BuildListIndex(kind);
     }
-    std::vector<std::string_view>& list = MutableList(kind);
-    const std::uint64_t hash = PositionIndex::Hash(element);
+    TextList& list = MutableList(kind);
     const int found =
-        listIndex_[k].FindOrStore(hash, static_cast<std::uint32_t>(list.size()),
+        listIndex_[k].FindOrStore(key, static_cast<std::uint32_t>(list.size()),
                                   [&](std::uint32_t q) { return list[q] == element; });
     if (found != -1) {
         return false;
@@ -297,61 +344,85 @@ bool Mind::AppendToListIfNew(ListKind kind, std::string_view element) {
 // place, by the same rule, and kept as views of the cue in the arena, so
 // loading makes no temporary list and no text per entry: a mind file holds
 // hundreds of thousands of cues.
-void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
-    // Each sentence as the position of its first character and of its mark;
-    // a cue seldom has more than a few, so they usually stay on the stack.
-    struct Sentence {
-        std::size_t begin;
-        std::size_t mark;
-    };
-    Sentence onStack[16];
-    std::vector<Sentence> onHeap;
-    std::size_t count = 0;
+namespace {
+
+// Calls each(begin, mark) for every sentence of the cue, first to last: the
+// positions of its first character and of its mark.
+template <class Each>
+void ForEachSentence(std::string_view cue, Each each) {
     std::size_t start = 0;  // where the current sentence began
-    for (std::size_t i = 0; i < cue.size(); ++i) {
-        const char c = cue[i];
-        if (c != '.' && c != '?' && c != '!') {
-            continue;
-        }
+    for (std::size_t i = NextMark(cue, 0); i < cue.size(); i = NextMark(cue, i + 1)) {
         std::size_t begin = start;
         while (begin < i && cue[begin] == ' ') {
             ++begin;
         }
         start = i + 1;
-        if (i == begin) {
-            continue;  // a mark alone is too short to be a sentence
+        if (i != begin) {  // a mark alone is too short to be a sentence
+            each(begin, i);
         }
-        if (count < std::size(onStack)) {
-            onStack[count] = {begin, i};
-        } else {
-            if (onHeap.empty()) {
-                onHeap.assign(onStack, onStack + count);
-            }
-            onHeap.push_back({begin, i});
-        }
-        ++count;
     }
-    if (count == 0) {
+}
+
+}  // namespace
+
+CueSentences Mind::CutSentences(std::string_view cue) {
+    CueSentences cut;
+    cut.fits = cue.size() <= UINT32_MAX;
+    if (cut.fits) {
+        ForEachSentence(cue, [&](std::size_t begin, std::size_t mark) {
+            if (cut.count < CueSentences::kMax) {
+                cut.at[cut.count] = {static_cast<std::uint32_t>(begin),
+                                     static_cast<std::uint32_t>(mark)};
+                ++cut.count;
+            } else {
+                cut.fits = false;
+            }
+        });
+    }
+    return cut;
+}
+
+void Mind::AddIndexEntries(std::string_view cue, int pairNumber) {
+    const CueSentences cut = CutSentences(cue);
+    if (cut.fits) {
+        AddIndexEntries(cue, pairNumber, cut);
         return;
     }
-    const Sentence* sentences = onHeap.empty() ? onStack : onHeap.data();
+    std::vector<std::pair<std::size_t, std::size_t>> sentences;  // a cue of many sentences
+    ForEachSentence(
+        cue, [&](std::size_t begin, std::size_t mark) { sentences.emplace_back(begin, mark); });
     const std::string_view kept = arena_.Keep(cue);
-    for (std::size_t n = count; n-- > 0;) {  // last sentence first
-        const Sentence& s = sentences[n];
-        m_sentenceIndex.entries_.push_back(
-            {kept.data() + s.begin, static_cast<std::uint32_t>(s.mark + 1 - s.begin), pairNumber});
+    for (auto s = sentences.rbegin(); s != sentences.rend(); ++s) {  // last sentence first
+        m_sentenceIndex.sentences_.push_back(kept.substr(s->first, s->second + 1 - s->first));
+        m_sentenceIndex.numbers_.push_back(pairNumber);
+    }
+}
+
+void Mind::AddIndexEntries(std::string_view cue, int pairNumber, const CueSentences& cut) {
+    if (!cut.fits) {
+        AddIndexEntries(cue, pairNumber);
+        return;
+    }
+    if (cut.count == 0) {
+        return;
+    }
+    const std::string_view kept = arena_.Keep(cue);
+    for (std::size_t n = cut.count; n-- > 0;) {  // last sentence first
+        const CueSentences::Sentence& s = cut.at[n];
+        m_sentenceIndex.sentences_.push_back(kept.substr(s.begin, s.mark + 1 - s.begin));
+        m_sentenceIndex.numbers_.push_back(pairNumber);
     }
 }
 
 std::string IndexEntryList::operator[](std::size_t i) const {
-    return MakeIndexEntry(Sentence(i), entries_[i].number);
+    return MakeIndexEntry(Sentence(i), numbers_[i]);
 }
 
 void Mind::Stir() {
     for (TextList* a : {&m_cues, &m_roundCues, &m_barCues, &m_braceCues, &m_squareCues, &m_answers,
                         &m_roundAnswers, &m_barAnswers, &m_braceAnswers, &m_squareAnswers,
                         &m_questions, &m_ignored, &m_escapes, &m_thoughts, &m_initials}) {
-        StirInPlace(a->views());
+        StirInPlace(*a);
     }
     InvalidateIndexes();
     ++rewrites_;

@@ -5,8 +5,8 @@
 // through const accessors; they change only through Mind's own operations, so
 // the hash indexes that make the duplicate check fast stay in step with them.
 // The texts live in the Mind's own TextArena (a loaded file is kept whole and
-// sliced, learned texts are copied in); the arrays hold views, so Stir moves
-// views and ClearMind gives the arena back in a few large blocks. A view read
+// sliced, learned texts are copied in); the arrays hold 8-byte references, so
+// Stir moves references and ClearMind gives the arena back in a few large blocks. A view read
 // from the Mind stays valid until ClearMind or the Mind's destruction.
 // Contract:
 // - Every operation adds to a cue array and its answer array together.
@@ -42,51 +42,24 @@ namespace tn3 {
 enum class PairKind { Plain, Round, Bar, Brace, Square };
 enum class ListKind { Questions, Ignored, Escapes, Thoughts, Initials };
 
-// The sentence index. Each entry is kept as the sentence of its cue (a view,
-// mark included) and the pair number; its text, MakeIndexEntry of the two, is
-// made when read, so the index costs no text of its own.
+// The sentence index. Each entry is kept as the sentence of its cue (a
+// reference into the cue, mark included) and the pair number, 12 bytes in all;
+// its text, MakeIndexEntry of the two, is made when read, so the index costs
+// no text of its own.
 class IndexEntryList {
   public:
     using value_type = std::string;
-
-    class const_iterator {
-      public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string;
-
-        const_iterator() = default;
-        const_iterator(const IndexEntryList* list, std::size_t i) : list_(list), i_(i) {}
-        std::string operator*() const { return (*list_)[i_]; }
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++i_;
-            return old;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.i_ == b.i_;
-        }
-
-      private:
-        const IndexEntryList* list_ = nullptr;
-        std::size_t i_ = 0;
-    };
+    using const_iterator = IndexIterator<IndexEntryList, std::string>;
     using iterator = const_iterator;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return numbers_.size(); }
+    bool empty() const { return numbers_.empty(); }
     std::string operator[](std::size_t i) const;
     // The sentence (mark included) and the pair number of entry i.
-    std::string_view Sentence(std::size_t i) const { return {entries_[i].data, entries_[i].size}; }
-    int PairNumber(std::size_t i) const { return entries_[i].number; }
+    std::string_view Sentence(std::size_t i) const { return sentences_[i]; }
+    int PairNumber(std::size_t i) const { return numbers_[i]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, entries_.size()}; }
+    const_iterator end() const { return {this, numbers_.size()}; }
 
     std::vector<std::string> ToStrings() const { return {begin(), end()}; }
     explicit operator std::vector<std::string>() const { return ToStrings(); }
@@ -99,12 +72,23 @@ class IndexEntryList {
 
   private:
     friend class Mind;
-    struct Entry {
-        const char* data;
-        std::uint32_t size;
-        std::int32_t number;
+    TextList sentences_;
+    std::vector<std::int32_t> numbers_;
+};
+
+// The sentences of a cue as AddIndexEntries cuts them: the positions of the
+// first character and of the mark of each, first to last. Up to kMax of them;
+// fits is false for a cue with more (or not cut at all), which is then cut
+// again where the entries are added.
+struct CueSentences {
+    static constexpr std::size_t kMax = 4;
+    struct Sentence {
+        std::uint32_t begin;
+        std::uint32_t mark;
     };
-    std::vector<Entry> entries_;
+    std::array<Sentence, kMax> at{};
+    std::uint8_t count = 0;
+    bool fits = false;
 };
 
 class Mind {
@@ -153,12 +137,21 @@ class Mind {
     // Appends the pair unless that kind's arrays already hold it (FindPair
     // and AppendPair in one hash lookup); true when it was appended.
     bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer);
+    // The same with the pair's key, PairKey(cue, answer), computed beforehand
+    // (a loader computes it once for the prefetch and the check, maybe on
+    // another thread).
+    bool AppendPairIfNew(PairKind kind, std::string_view cue, std::string_view answer,
+                         std::uint64_t key);
 
-    // Start fetching the hash slot that the duplicate check of this pair (or
-    // element) will read, so that a loader reading a few records ahead hides
-    // the memory latency of a large table. They change nothing.
-    void PrefetchPair(PairKind kind, std::string_view cue, std::string_view answer) const;
-    void PrefetchListElement(ListKind kind, std::string_view element) const;
+    // The hash keys of the duplicate check of a pair and of a list element.
+    static std::uint64_t PairKey(std::string_view cue, std::string_view answer);
+    static std::uint64_t ElementKey(std::string_view element);
+
+    // Start fetching the hash slot that the duplicate check of a pair (or
+    // element) with this key will read, so that a loader reading a few records
+    // ahead hides the memory latency of a large table. They change nothing.
+    void PrefetchPair(PairKind kind, std::uint64_t key) const;
+    void PrefetchListElement(ListKind kind, std::uint64_t key) const;
 
     // Appends an element to a tagged list without looking.
     void AppendToList(ListKind kind, std::string_view element);
@@ -167,10 +160,16 @@ class Mind {
 
     // Appends the element unless the list holds it already; true when appended.
     bool AppendToListIfNew(ListKind kind, std::string_view element);
+    // The same with the element's key, ElementKey(element), computed beforehand.
+    bool AppendToListIfNew(ListKind kind, std::string_view element, std::uint64_t key);
 
     // Appends the index entries of a plain cue with its pair number: one
     // MakeIndexEntry per sentence of SplitSentences, in the order returned.
     void AddIndexEntries(std::string_view cue, int pairNumber);
+    // The same with the sentences cut beforehand by CutSentences from a cue of
+    // the same bytes (a loader cuts them on its parsing thread).
+    void AddIndexEntries(std::string_view cue, int pairNumber, const CueSentences& cut);
+    static CueSentences CutSentences(std::string_view cue);
 
     // Reorders the fifteen arrays other than the sentence index by StirArray.
     void Stir();
@@ -220,9 +219,9 @@ class Mind {
         std::uint64_t value_;
     };
 
-    std::vector<std::string_view>& MutableCues(PairKind kind);
-    std::vector<std::string_view>& MutableAnswers(PairKind kind);
-    std::vector<std::string_view>& MutableList(ListKind kind);
+    TextList& MutableCues(PairKind kind);
+    TextList& MutableAnswers(PairKind kind);
+    TextList& MutableList(ListKind kind);
     void InvalidateIndexes();
 
     TextList m_questions;

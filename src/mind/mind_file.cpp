@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace tn3 {
 
@@ -18,35 +24,148 @@ void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
     out.append("\r\n");
 }
 
+// Records go from the parser to the Mind in batches, in file order.
+constexpr std::size_t kBatch = 4096;
+// A content this large is parsed on a second thread while the records read
+// before are added; below it the thread would cost more than it saves.
+constexpr std::size_t kSecondThreadFrom = std::size_t{1} << 20;
+
+using Batch = std::vector<MindRecord>;
+
+// Fills the batch with the next records, prepared (keyed for the duplicate
+// check when asked); false when the content had none left.
+bool ParseBatch(RecordParser& parser, bool keyed, Batch& batch) {
+    batch.clear();
+    MindRecord record;
+    while (batch.size() < kBatch && parser.Next(&record)) {
+        PrepareRecord(&record, keyed);
+        batch.push_back(record);
+    }
+    return !batch.empty();
+}
+
+// Adds a batch in order. With the duplicate check, most of the time of a
+// large load is spent waiting for the hash slots of the check, so the slot of
+// each record is fetched a few records before it is added.
+void AddBatch(Mind& mind, const Batch& batch, bool dupCheck) {
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = batch.size();
+    if (dupCheck) {
+        for (std::size_t i = 0; i < std::min(kAhead, n); ++i) {
+            PrefetchRecord(mind, batch[i]);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dupCheck && i + kAhead < n) {
+            PrefetchRecord(mind, batch[i + kAhead]);
+        }
+        AddRecord(mind, batch[i], dupCheck);
+    }
+}
+
+// Parses content on a thread of its own into a few batches that the caller
+// takes in file order. The thread only reads the content and writes batches
+// reserved beforehand, so it allocates nothing and cannot fail.
+class ParsingThread {
+  public:
+    ParsingThread(std::string_view content, bool keyed) : parser_(content), keyed_(keyed) {
+        for (Batch& b : batches_) {
+            b.reserve(kBatch);
+        }
+        thread_ = std::thread([this] { Run(); });
+    }
+    ParsingThread(const ParsingThread&) = delete;
+    ParsingThread& operator=(const ParsingThread&) = delete;
+    ~ParsingThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // The next batch, valid until the next call; nullptr after the last.
+    const Batch* Next() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (holding_) {  // the caller is done with the batch it had
+            ++taken_;
+            holding_ = false;
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [this] { return taken_ < filled_ || finished_; });
+        if (taken_ == filled_) {
+            return nullptr;
+        }
+        holding_ = true;
+        return &batches_[taken_ % kInFlight];
+    }
+
+  private:
+    static constexpr std::size_t kInFlight = 4;
+
+    void Run() {
+        while (true) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [this] { return stop_ || filled_ - taken_ < kInFlight; });
+                if (stop_) {
+                    return;
+                }
+                batch = &batches_[filled_ % kInFlight];
+            }
+            const bool more = ParseBatch(parser_, keyed_, *batch);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (more) {
+                    ++filled_;
+                } else {
+                    finished_ = true;
+                }
+            }
+            changed_.notify_all();
+            if (!more) {
+                return;
+            }
+        }
+    }
+
+    RecordParser parser_;
+    const bool keyed_;
+    std::array<Batch, kInFlight> batches_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t filled_ = 0;  // batches the thread has filled
+    std::size_t taken_ = 0;   // batches the caller is done with
+    bool holding_ = false;    // the caller has batch number taken_
+    bool finished_ = false;   // the content has no records left
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck) {
-    RecordParser parser(content);
-    if (!dupCheck) {
-        MindRecord record;
-        while (parser.Next(&record)) {
-            AddRecord(mind, record, false);
+    std::optional<ParsingThread> parsing;
+    if (content.size() >= kSecondThreadFrom) {
+        try {
+            parsing.emplace(content, dupCheck);
+        } catch (const std::system_error&) {
+            // No thread to be had: parse here, between the additions.
+        }
+    }
+    if (parsing) {
+        while (const Batch* batch = parsing->Next()) {
+            AddBatch(mind, *batch, dupCheck);
         }
         return;
     }
-    // With the duplicate check, most of the time of a large load is spent
-    // waiting for the hash slots of the check. So records are read a few
-    // ahead of the one being added, and the slot of each is fetched while the
-    // ones before it are added. They are still added one by one, in order.
-    constexpr std::size_t kAhead = 16;
-    std::array<MindRecord, kAhead> ahead;
-    std::size_t read = 0;
-    std::size_t added = 0;
-    while (true) {
-        while (read - added < kAhead && parser.Next(&ahead[read % kAhead])) {
-            PrefetchRecord(mind, ahead[read % kAhead]);
-            ++read;
-        }
-        if (added == read) {
-            break;
-        }
-        AddRecord(mind, ahead[added % kAhead], true);
-        ++added;
+    RecordParser parser(content);
+    Batch batch;
+    batch.reserve(std::min(kBatch, content.size() / 2 + 1));
+    while (ParseBatch(parser, dupCheck, batch)) {
+        AddBatch(mind, batch, dupCheck);
     }
 }
 

@@ -153,21 +153,25 @@ RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck) {
     if (PairKindOf(record.kind, &pair)) {
         const int pairNumber = static_cast<int>(mind.answers().size());
         if (dupCheck) {
-            if (!mind.AppendPairIfNew(pair, record.cue, record.second)) {
+            const std::uint64_t key =
+                record.keyed ? record.key : Mind::PairKey(record.cue, record.second);
+            if (!mind.AppendPairIfNew(pair, record.cue, record.second, key)) {
                 return RecordOutcome::Duplicate;
             }
         } else {
             mind.AppendPair(pair, record.cue, record.second);
         }
         if (pair == PairKind::Plain) {
-            mind.AddIndexEntries(record.cue, pairNumber);
+            // The cue as the Mind keeps it, so a cue it had to copy is not copied twice.
+            mind.AddIndexEntries(mind.cues().back(), pairNumber, record.sentences);
         }
         return RecordOutcome::Added;
     }
     if (ListKindOf(record.kind, &list)) {
         if (dupCheck) {
-            return mind.AppendToListIfNew(list, record.cue) ? RecordOutcome::Added
-                                                            : RecordOutcome::Duplicate;
+            const std::uint64_t key = record.keyed ? record.key : Mind::ElementKey(record.cue);
+            return mind.AppendToListIfNew(list, record.cue, key) ? RecordOutcome::Added
+                                                                 : RecordOutcome::Duplicate;
         }
         mind.AppendToList(list, record.cue);
         return RecordOutcome::Added;
@@ -175,13 +179,33 @@ RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck) {
     return RecordOutcome::Skipped;
 }
 
+void PrepareRecord(MindRecord* record, bool withKey) {
+    if (record->kind == RecordKind::Plain) {
+        record->sentences = Mind::CutSentences(record->cue);
+    }
+    if (!withKey) {
+        return;
+    }
+    PairKind pair;
+    ListKind list;
+    if (PairKindOf(record->kind, &pair)) {
+        record->key = Mind::PairKey(record->cue, record->second);
+    } else if (ListKindOf(record->kind, &list)) {
+        record->key = Mind::ElementKey(record->cue);
+    }
+    record->keyed = true;
+}
+
 void PrefetchRecord(const Mind& mind, const MindRecord& record) {
     PairKind pair;
     ListKind list;
+    if (!record.keyed) {
+        return;
+    }
     if (PairKindOf(record.kind, &pair)) {
-        mind.PrefetchPair(pair, record.cue, record.second);
+        mind.PrefetchPair(pair, record.key);
     } else if (ListKindOf(record.kind, &list)) {
-        mind.PrefetchListElement(list, record.cue);
+        mind.PrefetchListElement(list, record.key);
     }
 }
 

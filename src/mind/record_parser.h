@@ -15,6 +15,7 @@
 // tool's map and lint all go through these two, so they agree on every record.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "mind/mind.h"
@@ -59,6 +60,9 @@ struct MindRecord {
     std::string_view second;   // line 2 as in the file (empty when missing)
     std::string_view cue;      // the cue as stored (bracket forms cut), or the tagged element
     bool partnerless = false;  // line 1 is the last line: there is no line 2
+    bool keyed = false;        // key is set (by PrepareRecord)
+    std::uint64_t key = 0;     // the duplicate check's hash key of the pair or element
+    CueSentences sentences;    // of a plain cue, when cut by PrepareRecord
 };
 
 class RecordParser {
@@ -97,7 +101,13 @@ enum class RecordOutcome {
 // by its position in the answers.
 RecordOutcome AddRecord(Mind& mind, const MindRecord& record, bool dupCheck);
 
-// Starts fetching what the duplicate check of the record will read (see
+// Does beforehand the work of AddRecord that reads only the record's bytes,
+// so that it may run on another thread than the Mind's: cuts a plain cue's
+// sentences and, withKey, sets the key (Mind::PairKey or Mind::ElementKey of
+// what the duplicate check compares), so that the check need not hash again.
+void PrepareRecord(MindRecord* record, bool withKey);
+
+// Starts fetching what the duplicate check of the keyed record will read (see
 // Mind::PrefetchPair); changes nothing.
 void PrefetchRecord(const Mind& mind, const MindRecord& record);
 

@@ -70,4 +70,9 @@ void TextArena::Clear() {
     used_ = 0;
 }
 
+void TextList::Release() {
+    std::vector<Ref>().swap(refs_);
+    std::vector<std::string_view>().swap(wide_);
+}
+
 }  // namespace tn3

@@ -199,6 +199,48 @@ TEST(MindLoad, DuplicateCheckOverManyRecordsKeepsFirstCopiesInOrder) {
     EXPECT_LT(loaded.RecordCount(), 600u);  // the pool is small: many were refused
 }
 
+// A large content is parsed on a second thread and added in batches; the
+// result must be the one of adding its records one by one, with the
+// duplicate check and without, duplicates far apart and across batch
+// boundaries included, also when merged into a Mind that holds records.
+TEST(MindLoad, LargeContentLoadsAsRecordByRecord) {
+    const std::vector<std::string> firsts = {
+        "a.",   "b? c!",       " (c)",      " |d|",       " <INITIAL>", " <THOUGHT>",       " [e.]",
+        " {f}", " <QUESTION>", " <ESCAPE>", " <IGNORED>", "",           "a. b. c! d? e. f."};
+    std::mt19937 rng(5);
+    std::string content;
+    while (content.size() < (3u << 19)) {  // past the second thread's threshold, many batches
+        content += firsts[rng() % firsts.size()];
+        content += "\r\n";
+        if (rng() % 50 != 0) {  // now and then an empty second line: skipped
+            content += 'x';
+            content += std::to_string(rng() % 100000);
+        }
+        content += "\r\n";
+    }
+    content += "last line without a partner";
+    for (const bool dupCheck : {true, false}) {
+        for (const bool merged : {false, true}) {
+            Mind expected;
+            Mind loaded;
+            if (merged) {
+                for (Mind* m : {&expected, &loaded}) {
+                    LoadMindFromContent(*m, Crlf({"a.", "x1", " <INITIAL>", "x2"}), dupCheck);
+                }
+            }
+            RecordParser parser(content);
+            MindRecord record;
+            while (parser.Next(&record)) {
+                AddRecord(expected, record, dupCheck);
+            }
+            LoadMindFromContent(loaded, content, dupCheck);
+            EXPECT_EQ(SerializeMind(loaded), SerializeMind(expected)) << dupCheck << merged;
+            EXPECT_EQ(loaded.sentenceIndex(), expected.sentenceIndex()) << dupCheck << merged;
+            EXPECT_GT(loaded.RecordCount(), 40000u);  // batches of thousands: many of them
+        }
+    }
+}
+
 TEST(MindLoad, MergeChecksAgainstWhatIsAlreadyLoaded) {
     ScratchDir dir;
     const std::string file = Crlf({"a.", "b", " <INITIAL>", "hi", " [s]", "t"});

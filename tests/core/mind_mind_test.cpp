@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mind/mind.h"
@@ -124,15 +125,17 @@ TEST(MindIndexEntries, NumberGoesBeforeTheMarkLastSentenceFirst) {
 }
 
 // The index entries are those of SplitSentences and MakeIndexEntry, for any text.
-TEST(MindIndexEntries, AgreeWithSplitSentencesOnRandomText) {
-    std::mt19937 rng(99);
-    const char alphabet[] = {' ', ' ', '.', '?', '!', 'a', 'b', '\xE4'};
+// Random texts of up to maxLength bytes from the alphabet: the index entries
+// must be those of SplitSentences, in its order.
+void ExpectEntriesAgreeWithSplitSentences(std::string_view alphabet, std::size_t maxLength,
+                                          unsigned seed) {
+    std::mt19937 rng(seed);
     Mind mind;
     StringList expected = {};
     for (int n = 0; n < 3000; ++n) {
-        std::string text(rng() % 12, ' ');
+        std::string text(rng() % (maxLength + 1), ' ');
         for (char& c : text) {
-            c = alphabet[rng() % sizeof alphabet];
+            c = alphabet[rng() % alphabet.size()];
         }
         StringList sentences;
         SplitSentences(text, sentences);
@@ -142,6 +145,13 @@ TEST(MindIndexEntries, AgreeWithSplitSentencesOnRandomText) {
         mind.AddIndexEntries(text, n);
         ASSERT_EQ(mind.sentenceIndex(), expected) << "text '" << text << "'";
     }
+}
+
+TEST(MindIndexEntries, AgreeWithSplitSentencesOnRandomText) {
+    ExpectEntriesAgreeWithSplitSentences(std::string_view(" \x20.?!ab\xE4", 8), 11, 99);
+    // Longer cues, mostly words, marks far apart and many sentences in one cue.
+    ExpectEntriesAgreeWithSplitSentences("abcdefgh ijklmnop qrstuvwxyz\xE4\xFF \x80.?!", 80, 7);
+    ExpectEntriesAgreeWithSplitSentences(". a! b? ", 40, 3);
 }
 
 StringList Digits(int n) {
