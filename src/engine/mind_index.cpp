@@ -7,7 +7,6 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <ranges>
 #include <system_error>
 #include <thread>
 
@@ -918,9 +917,18 @@ std::vector<std::uint32_t> MindIndex::EntriesNumbered(const Mind& mind, int numb
     };
     const auto n = static_cast<std::uint32_t>(entryFlags_.size());
     if (pairsAscending_) {
-        const std::uint32_t lo = *std::ranges::partition_point(
-            std::views::iota(std::uint32_t{0}, n),
-            [&](std::uint32_t e) { return EntryPair(mind, e) < number; });
+        // The first entry whose pair is not below number (a binary search by
+        // hand: the fuzzing build's clang cannot read libstdc++'s iota_view).
+        std::uint32_t lo = 0;
+        for (std::uint32_t count = n; count > 0;) {
+            const std::uint32_t half = count / 2;
+            if (EntryPair(mind, lo + half) < number) {
+                lo += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
         for (std::uint32_t e = lo; e < n && EntryPair(mind, e) == number; ++e) {
             take(e);
         }
