@@ -7,6 +7,8 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <ranges>
 #include <system_error>
 #include <thread>
@@ -502,19 +504,77 @@ void SideBySide(bool two, Main main, Other other) {
     }
 }
 
+// Word ids written one after another in few bytes each (seven bits a byte,
+// the top bit set on all but the last), in large blocks that the reader frees
+// as it passes them. The ids of the common words are small, as ids are given
+// in the order words are first met, so most take a byte or two.
+class IdStream {
+  public:
+    void Put(std::uint32_t id) {
+        if (used_ + kLongest > kBlock) {
+            blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
+            used_ = 0;
+        }
+        std::uint8_t* out = blocks_.back().get();
+        for (; id >= 0x80; id >>= 7) {
+            out[used_++] = static_cast<std::uint8_t>(id | 0x80);
+        }
+        out[used_++] = static_cast<std::uint8_t>(id);
+    }
+
+    // Reads the ids back in order, once; a block is freed when left.
+    class Reader {
+      public:
+        explicit Reader(IdStream& stream) : stream_(stream) {}
+        std::uint32_t Next() {
+            if (at_ + kLongest > kBlock) {  // where Put went on to a new block
+                if (block_ < stream_.blocks_.size()) {
+                    stream_.blocks_[block_++].reset();
+                } else {
+                    block_ = 0;
+                }
+                at_ = 0;
+            }
+            const std::uint8_t* in = stream_.blocks_[block_].get();
+            std::uint32_t id = 0;
+            for (int shift = 0;; shift += 7) {
+                const std::uint8_t b = in[at_++];
+                id |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+                if (b < 0x80) {
+                    return id;
+                }
+            }
+        }
+
+      private:
+        IdStream& stream_;
+        std::size_t block_ = std::numeric_limits<std::size_t>::max();
+        std::size_t at_ = kBlock;
+    };
+
+  private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kLongest = 5;  // bytes of the largest id
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t used_ = kBlock;  // bytes written into the last block
+};
+
 }  // namespace
 
 // What cutting a run of entries gives: the ids of the words each entry is
-// posted under, entry by entry, and how many entries of the run each word has.
+// posted under, entry by entry, and how many entries of the run each word has
+// of each kind.
 struct MindIndex::EntryRun {
     std::size_t from = 0, to = 0;
-    std::deque<std::uint32_t> ids;  // grows in small blocks, never copied
+    IdStream ids;
     // How many ids entry from + i has: idCount[i], or when that is kMany the
     // next of manyIds (entry, count), which holds such entries in order.
     static constexpr std::uint8_t kMany = 255;
     std::vector<std::uint8_t> idCount;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> manyIds;
-    std::vector<std::uint32_t> count;  // by word id
+    std::vector<std::uint32_t> count;  // by WordKey(word id, kind slot)
+    // The run's word ids as ids of words_, when the run had words of its own.
+    std::vector<std::uint32_t> joined;
     std::vector<std::pair<std::uint32_t, int>> otherPairs;
     bool pairsAscending = true;
     int firstPair = kNoWords, lastPair = kNoWords;
@@ -547,18 +607,19 @@ void MindIndex::BuildAll(const Mind& mind) {
             squareChain_.Build(mind.squareCues(), square_, foldYo_);
             BuildBar(mind);
         });
-    LayOutEntries(first, second, secondWords);
+    std::vector<std::uint32_t> cursor = LayOutEntries(first, second, secondWords);
     secondWords = Vocabulary();
     // Round and brace cues intern their words in words_ and read the entries'
     // counts only, which the filling leaves alone.
     SideBySide(
-        two, [&] { FillEntries(first, second); },
+        two, [&] { FillEntries(first, second, cursor); },
         [&] {
             BuildRound(mind);
             BuildBrace(mind);
         });
     first = EntryRun();
     second = EntryRun();
+    std::vector<std::uint32_t>().swap(cursor);
 #if defined(__GLIBC__)
     // The scratch lists of a large build were freed inside the heap (some in
     // the second thread's arena), where the allocator keeps them: give them back.
@@ -588,6 +649,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         }
         run.lastPair = pair;
         entryFlags_[e] = EntryFlags(mind, e, cut.kind, numbered, pair, run.otherPairs);
+        const std::size_t slot = KindSlot(cut.kind);
         mine.clear();
         ForPostedWords(cut, numbered, [&](std::size_t i) {
             const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
@@ -595,11 +657,12 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
                 return;  // a word twice in one entry
             }
             mine.push_back(id);
-            run.ids.push_back(id);
-            if (id >= run.count.size()) {
-                run.count.resize(id + 1, 0);
+            run.ids.Put(id);
+            const std::uint64_t key = WordKey(id, slot);
+            if (key >= run.count.size()) {
+                run.count.resize(WordKey(id + 1, 0), 0);
             }
-            ++run.count[id];
+            ++run.count[key];
         });
         if (mine.size() >= EntryRun::kMany) {
             run.idCount[e - from] = EntryRun::kMany;
@@ -624,7 +687,8 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     }
 }
 
-void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords) {
+std::vector<std::uint32_t> MindIndex::LayOutEntries(EntryRun& first, EntryRun& second,
+                                                    const Vocabulary& secondWords) {
     pairsAscending_ =
         first.pairsAscending && second.pairsAscending &&
         (first.from == first.to || second.from == second.to || second.firstPair >= first.lastPair);
@@ -633,52 +697,53 @@ void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabular
                                         : kNoWords;
     otherPairs_ = std::move(first.otherPairs);
     otherPairs_.insert(otherPairs_.end(), second.otherPairs.begin(), second.otherPairs.end());
-    std::vector<std::uint32_t> joined(secondWords.size());
-    for (std::uint32_t id = 0; id < joined.size(); ++id) {
-        joined[id] = words_.Intern(secondWords[id]);
+    second.joined.resize(secondWords.size());
+    for (std::uint32_t id = 0; id < second.joined.size(); ++id) {
+        second.joined[id] = words_.Intern(secondWords[id]);
     }
-    for (std::uint32_t& id : second.ids) {
-        id = joined[id];
+    // Each word's entries by kind slot and then ascending: where each word
+    // and each (word, slot) list starts, counted here; FillEntries fills.
+    std::vector<std::uint32_t> cursor(WordKey(static_cast<std::uint32_t>(words_.size()), 0), 0);
+    for (std::size_t key = 0; key < first.count.size(); ++key) {
+        cursor[key] += first.count[key];
     }
-    // Each word's entries by kind slot and then ascending: counted starts
-    // here, filled by FillEntries.
-    std::vector<std::uint32_t>& start = entryWordStart_;
-    start.assign(words_.size() + 1, 0);
-    for (std::size_t id = 0; id < first.count.size(); ++id) {
-        start[id] += first.count[id];
-    }
-    for (std::size_t id = 0; id < second.count.size(); ++id) {
-        start[joined[id]] += second.count[id];
+    for (std::size_t key = 0; key < second.count.size(); ++key) {
+        cursor[WordKey(second.joined[key / kKindSlots], key % kKindSlots)] += second.count[key];
     }
     std::vector<std::uint32_t>().swap(first.count);
     std::vector<std::uint32_t>().swap(second.count);
+    entryWordStart_.assign(words_.size() + 1, 0);
     std::uint32_t sum = 0;
-    for (std::uint32_t& c : start) {
-        const std::uint32_t entries = c;
-        c = sum;
+    for (std::size_t key = 0; key < cursor.size(); ++key) {
+        if (key % kKindSlots == 0) {
+            entryWordStart_[key / kKindSlots] = sum;
+        }
+        const std::uint32_t entries = cursor[key];
+        cursor[key] = sum;
         sum += entries;
     }
+    entryWordStart_.back() = sum;
     entryPosts_.assign(sum, 0);
+    return cursor;
 }
 
-void MindIndex::FillEntries(const EntryRun& first, const EntryRun& second) {
-    std::vector<std::uint32_t> cursor(entryWordStart_.begin(), entryWordStart_.end() - 1);
-    for (std::size_t k = 0; k < kKindSlots; ++k) {
-        for (const EntryRun* run : {&first, &second}) {
-            auto id = run->ids.begin();
-            auto many = run->manyIds.begin();
-            for (std::size_t e = run->from; e < run->to; ++e) {
-                std::size_t count = run->idCount[e - run->from];
-                if (count == EntryRun::kMany) {
-                    count = (many++)->second;
+void MindIndex::FillEntries(EntryRun& first, EntryRun& second, std::vector<std::uint32_t>& cursor) {
+    // One pass in entry order: each (word, slot) list is filled ascending.
+    for (EntryRun* run : {&first, &second}) {
+        IdStream::Reader ids(run->ids);
+        auto many = run->manyIds.begin();
+        for (std::size_t e = run->from; e < run->to; ++e) {
+            std::size_t count = run->idCount[e - run->from];
+            if (count == EntryRun::kMany) {
+                count = (many++)->second;
+            }
+            const std::size_t slot = entryFlags_[e] & kSlotBits;
+            for (; count > 0; --count) {
+                std::uint32_t id = ids.Next();
+                if (!run->joined.empty()) {
+                    id = run->joined[id];
                 }
-                if ((entryFlags_[e] & kSlotBits) != k) {
-                    id += static_cast<std::ptrdiff_t>(count);
-                    continue;
-                }
-                for (; count > 0; --count) {
-                    entryPosts_[cursor[*id++]++] = static_cast<std::uint32_t>(e);
-                }
+                entryPosts_[cursor[WordKey(id, slot)]++] = static_cast<std::uint32_t>(e);
             }
         }
     }
