@@ -505,8 +505,8 @@ void SideBySide(bool two, Main main, Other other) {
 }
 
 // Word ids written one after another in few bytes each (seven bits a byte,
-// the top bit set on all but the last), in large blocks that the reader frees
-// as it passes them. The ids of the common words are small, as ids are given
+// the top bit set on all but the last), in large blocks that the last reader
+// frees as it passes them. The ids of the common words are small, as ids are given
 // in the order words are first met, so most take a byte or two.
 class IdStream {
   public:
@@ -522,14 +522,18 @@ class IdStream {
         out[used_++] = static_cast<std::uint8_t>(id);
     }
 
-    // Reads the ids back in order, once; a block is freed when left.
+    // Reads the ids back in order; with freeing set, a block is freed when
+    // left (and the stream is read no more).
     class Reader {
       public:
-        explicit Reader(IdStream& stream) : stream_(stream) {}
+        Reader(IdStream& stream, bool freeing) : stream_(stream), freeing_(freeing) {}
         std::uint32_t Next() {
             if (at_ + kLongest > kBlock) {  // where Put went on to a new block
                 if (block_ < stream_.blocks_.size()) {
-                    stream_.blocks_[block_++].reset();
+                    if (freeing_) {
+                        stream_.blocks_[block_].reset();
+                    }
+                    ++block_;
                 } else {
                     block_ = 0;
                 }
@@ -548,6 +552,7 @@ class IdStream {
 
       private:
         IdStream& stream_;
+        bool freeing_;
         std::size_t block_ = std::numeric_limits<std::size_t>::max();
         std::size_t at_ = kBlock;
     };
@@ -562,8 +567,7 @@ class IdStream {
 }  // namespace
 
 // What cutting a run of entries gives: the ids of the words each entry is
-// posted under, entry by entry, and how many entries of the run each word has
-// of each kind.
+// posted under, entry by entry, and how many entries of the run each word has.
 struct MindIndex::EntryRun {
     std::size_t from = 0, to = 0;
     IdStream ids;
@@ -572,7 +576,7 @@ struct MindIndex::EntryRun {
     static constexpr std::uint8_t kMany = 255;
     std::vector<std::uint8_t> idCount;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> manyIds;
-    std::vector<std::uint32_t> count;  // by WordKey(word id, kind slot)
+    std::vector<std::uint32_t> count;  // by word id
     // The run's word ids as ids of words_, when the run had words of its own.
     std::vector<std::uint32_t> joined;
     std::vector<std::pair<std::uint32_t, int>> otherPairs;
@@ -607,19 +611,18 @@ void MindIndex::BuildAll(const Mind& mind) {
             squareChain_.Build(mind.squareCues(), square_, foldYo_);
             BuildBar(mind);
         });
-    std::vector<std::uint32_t> cursor = LayOutEntries(first, second, secondWords);
+    LayOutEntries(first, second, secondWords);
     secondWords = Vocabulary();
     // Round and brace cues intern their words in words_ and read the entries'
     // counts only, which the filling leaves alone.
     SideBySide(
-        two, [&] { FillEntries(first, second, cursor); },
+        two, [&] { FillEntries(first, second); },
         [&] {
             BuildRound(mind);
             BuildBrace(mind);
         });
     first = EntryRun();
     second = EntryRun();
-    std::vector<std::uint32_t>().swap(cursor);
 #if defined(__GLIBC__)
     // The scratch lists of a large build were freed inside the heap (some in
     // the second thread's arena), where the allocator keeps them: give them back.
@@ -638,6 +641,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     // Entry e is cut (and its words' table slots fetched) while the words of
     // entry e - 1 are interned, so the fetches overlap the work.
     Cut cuts[2];
+    constexpr std::size_t kTextsAhead = 4;
     std::vector<std::uint32_t> mine;  // the ids of one entry
     auto post = [&](std::size_t e, const Cut& cut) {
         bool numbered = false;
@@ -649,7 +653,6 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         }
         run.lastPair = pair;
         entryFlags_[e] = EntryFlags(mind, e, cut.kind, numbered, pair, run.otherPairs);
-        const std::size_t slot = KindSlot(cut.kind);
         mine.clear();
         ForPostedWords(cut, numbered, [&](std::size_t i) {
             const std::uint32_t id = vocabulary.Intern(cut.words[i], cut.hashes[i]);
@@ -658,11 +661,10 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
             }
             mine.push_back(id);
             run.ids.Put(id);
-            const std::uint64_t key = WordKey(id, slot);
-            if (key >= run.count.size()) {
-                run.count.resize(WordKey(id + 1, 0), 0);
+            if (id >= run.count.size()) {
+                run.count.resize(id + 1, 0);
             }
-            ++run.count[key];
+            ++run.count[id];
         });
         if (mine.size() >= EntryRun::kMany) {
             run.idCount[e - from] = EntryRun::kMany;
@@ -673,6 +675,11 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         }
     };
     for (std::size_t e = from; e < to; ++e) {
+        // The texts lie scattered through the mind's memory: start loading
+        // one a few entries ahead.
+        if (e + kTextsAhead < to) {
+            __builtin_prefetch(list.Sentence(e + kTextsAhead).data());
+        }
         Cut& cut = cuts[e % 2];
         cut.CutEntry(list, e, foldYo_, questionWords_);
         for (std::uint64_t hash : cut.hashes) {
@@ -687,8 +694,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     }
 }
 
-std::vector<std::uint32_t> MindIndex::LayOutEntries(EntryRun& first, EntryRun& second,
-                                                    const Vocabulary& secondWords) {
+void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords) {
     pairsAscending_ =
         first.pairsAscending && second.pairsAscending &&
         (first.from == first.to || second.from == second.to || second.firstPair >= first.lastPair);
@@ -701,52 +707,65 @@ std::vector<std::uint32_t> MindIndex::LayOutEntries(EntryRun& first, EntryRun& s
     for (std::uint32_t id = 0; id < second.joined.size(); ++id) {
         second.joined[id] = words_.Intern(secondWords[id]);
     }
-    // Each word's entries by kind slot and then ascending: where each word
-    // and each (word, slot) list starts, counted here; FillEntries fills.
-    std::vector<std::uint32_t> cursor(WordKey(static_cast<std::uint32_t>(words_.size()), 0), 0);
-    for (std::size_t key = 0; key < first.count.size(); ++key) {
-        cursor[key] += first.count[key];
+    // Each word's entries by kind slot and then ascending: counted starts
+    // here, filled by FillEntries.
+    std::vector<std::uint32_t>& start = entryWordStart_;
+    start.assign(words_.size() + 1, 0);
+    for (std::size_t id = 0; id < first.count.size(); ++id) {
+        start[id] += first.count[id];
     }
-    for (std::size_t key = 0; key < second.count.size(); ++key) {
-        cursor[WordKey(second.joined[key / kKindSlots], key % kKindSlots)] += second.count[key];
+    for (std::size_t id = 0; id < second.count.size(); ++id) {
+        start[second.joined[id]] += second.count[id];
     }
     std::vector<std::uint32_t>().swap(first.count);
     std::vector<std::uint32_t>().swap(second.count);
-    entryWordStart_.assign(words_.size() + 1, 0);
     std::uint32_t sum = 0;
-    for (std::size_t key = 0; key < cursor.size(); ++key) {
-        if (key % kKindSlots == 0) {
-            entryWordStart_[key / kKindSlots] = sum;
-        }
-        const std::uint32_t entries = cursor[key];
-        cursor[key] = sum;
+    for (std::uint32_t& c : start) {
+        const std::uint32_t entries = c;
+        c = sum;
         sum += entries;
     }
-    entryWordStart_.back() = sum;
     entryPosts_.assign(sum, 0);
-    return cursor;
 }
 
-void MindIndex::FillEntries(EntryRun& first, EntryRun& second, std::vector<std::uint32_t>& cursor) {
-    // One pass in entry order: each (word, slot) list is filled ascending.
-    for (EntryRun* run : {&first, &second}) {
-        IdStream::Reader ids(run->ids);
-        auto many = run->manyIds.begin();
-        for (std::size_t e = run->from; e < run->to; ++e) {
-            std::size_t count = run->idCount[e - run->from];
-            if (count == EntryRun::kMany) {
-                count = (many++)->second;
-            }
-            const std::size_t slot = entryFlags_[e] & kSlotBits;
-            for (; count > 0; --count) {
-                std::uint32_t id = ids.Next();
-                if (!run->joined.empty()) {
-                    id = run->joined[id];
+void MindIndex::FillEntries(EntryRun& first, EntryRun& second) {
+    // Calls post(entry, slot, word id in words_) for every id of the runs,
+    // in entry order.
+    auto each = [&](bool freeing, auto post) {
+        for (EntryRun* run : {&first, &second}) {
+            IdStream::Reader ids(run->ids, freeing);
+            auto many = run->manyIds.begin();
+            for (std::size_t e = run->from; e < run->to; ++e) {
+                std::size_t count = run->idCount[e - run->from];
+                if (count == EntryRun::kMany) {
+                    count = (many++)->second;
                 }
-                entryPosts_[cursor[WordKey(id, slot)]++] = static_cast<std::uint32_t>(e);
+                const std::size_t slot = entryFlags_[e] & kSlotBits;
+                for (; count > 0; --count) {
+                    const std::uint32_t id = ids.Next();
+                    post(e, slot, run->joined.empty() ? id : run->joined[id]);
+                }
             }
         }
+    };
+    // Where each (word, slot) list starts, at slot * words + word: counted in
+    // a first pass, then each list filled ascending in a second.
+    // The words laid out: words_ grows meanwhile with the round cues' words.
+    const std::size_t words = entryWordStart_.size() - 1;
+    std::vector<std::uint32_t> cursor(kKindSlots * words, 0);
+    each(false,
+         [&](std::size_t, std::size_t slot, std::uint32_t id) { ++cursor[slot * words + id]; });
+    for (std::size_t id = 0; id < words; ++id) {
+        std::uint32_t at = entryWordStart_[id];
+        for (std::size_t k = 0; k < kKindSlots; ++k) {
+            const std::uint32_t entries = cursor[k * words + id];
+            cursor[k * words + id] = at;
+            at += entries;
+        }
     }
+    each(true, [&](std::size_t e, std::size_t slot, std::uint32_t id) {
+        entryPosts_[cursor[slot * words + id]++] = static_cast<std::uint32_t>(e);
+    });
 }
 
 void MindIndex::BuildRound(const Mind& mind) {

@@ -201,12 +201,10 @@ class MindIndex : public Mind::Derived {
     // Cuts entries [from, to) with their words interned in vocabulary.
     void CutEntries(const Mind& mind, std::size_t from, std::size_t to, Vocabulary& vocabulary,
                     EntryRun& run);
-    // Joins the second run's words to words_ and lays out entryPosts_; gives
-    // where each (word, kind slot) list starts, under WordKey.
-    std::vector<std::uint32_t> LayOutEntries(EntryRun& first, EntryRun& second,
-                                             const Vocabulary& secondWords);
-    // Fills entryPosts_, reading the runs' ids once and moving cursor on.
-    void FillEntries(EntryRun& first, EntryRun& second, std::vector<std::uint32_t>& cursor);
+    // Joins the second run's words to words_ and lays out entryPosts_.
+    void LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords);
+    // Fills entryPosts_ from the runs' ids, freeing them as it reads.
+    void FillEntries(EntryRun& first, EntryRun& second);
     void BuildRound(const Mind& mind);
     void BuildBrace(const Mind& mind);
     void BuildBar(const Mind& mind);
