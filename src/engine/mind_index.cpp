@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -506,8 +505,8 @@ void SideBySide(bool two, Main main, Other other) {
 
 // Word ids written one after another in few bytes each (seven bits a byte,
 // the top bit set on all but the last), in large blocks that the last reader
-// frees as it passes them. The ids of the common words are small, as ids are given
-// in the order words are first met, so most take a byte or two.
+// frees as it passes them. Ids are given in the order words are first met, so
+// the common words have small ones and most ids take a byte or two.
 class IdStream {
   public:
     void Put(std::uint32_t id) {
@@ -749,8 +748,8 @@ void MindIndex::FillEntries(EntryRun& first, EntryRun& second) {
         }
     };
     // Where each (word, slot) list starts, at slot * words + word: counted in
-    // a first pass, then each list filled ascending in a second.
-    // The words laid out: words_ grows meanwhile with the round cues' words.
+    // a first pass, then each list filled ascending in a second. The words are
+    // those laid out: words_ grows meanwhile with the round cues' words.
     const std::size_t words = entryWordStart_.size() - 1;
     std::vector<std::uint32_t> cursor(kKindSlots * words, 0);
     each(false,
