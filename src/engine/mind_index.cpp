@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <ranges>
 #include <system_error>
@@ -510,15 +509,17 @@ void SideBySide(bool two, Main main, Other other) {
 class IdStream {
   public:
     void Put(std::uint32_t id) {
-        if (used_ + kLongest > kBlock) {
+        std::uint8_t* out = next_;
+        if (static_cast<std::size_t>(end_ - out) < kLongest) {
             blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
-            used_ = 0;
+            out = blocks_.back().get();
+            end_ = out + kBlock;
         }
-        std::uint8_t* out = blocks_.back().get();
         for (; id >= 0x80; id >>= 7) {
-            out[used_++] = static_cast<std::uint8_t>(id | 0x80);
+            *out++ = static_cast<std::uint8_t>(id | 0x80);
         }
-        out[used_++] = static_cast<std::uint8_t>(id);
+        *out++ = static_cast<std::uint8_t>(id);
+        next_ = out;
     }
 
     // Reads the ids back in order; with freeing set, a block is freed when
@@ -527,23 +528,20 @@ class IdStream {
       public:
         Reader(IdStream& stream, bool freeing) : stream_(stream), freeing_(freeing) {}
         std::uint32_t Next() {
-            if (at_ + kLongest > kBlock) {  // where Put went on to a new block
-                if (block_ < stream_.blocks_.size()) {
-                    if (freeing_) {
-                        stream_.blocks_[block_].reset();
-                    }
-                    ++block_;
-                } else {
-                    block_ = 0;
+            const std::uint8_t* in = next_;
+            if (static_cast<std::size_t>(end_ - in) < kLongest) {  // where Put took a new block
+                if (freeing_ && block_ > 0) {
+                    stream_.blocks_[block_ - 1].reset();
                 }
-                at_ = 0;
+                in = stream_.blocks_[block_++].get();
+                end_ = in + kBlock;
             }
-            const std::uint8_t* in = stream_.blocks_[block_].get();
             std::uint32_t id = 0;
             for (int shift = 0;; shift += 7) {
-                const std::uint8_t b = in[at_++];
+                const std::uint8_t b = *in++;
                 id |= static_cast<std::uint32_t>(b & 0x7F) << shift;
                 if (b < 0x80) {
+                    next_ = in;
                     return id;
                 }
             }
@@ -552,15 +550,17 @@ class IdStream {
       private:
         IdStream& stream_;
         bool freeing_;
-        std::size_t block_ = std::numeric_limits<std::size_t>::max();
-        std::size_t at_ = kBlock;
+        std::size_t block_ = 0;  // the block after the one read
+        const std::uint8_t* next_ = nullptr;
+        const std::uint8_t* end_ = nullptr;
     };
 
   private:
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
     static constexpr std::size_t kLongest = 5;  // bytes of the largest id
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-    std::size_t used_ = kBlock;  // bytes written into the last block
+    std::uint8_t* next_ = nullptr;  // where the next id goes
+    std::uint8_t* end_ = nullptr;   // the end of the last block
 };
 
 }  // namespace
