@@ -5,8 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -501,19 +501,82 @@ void SideBySide(bool two, Main main, Other other) {
     }
 }
 
+// Word ids written one after another in few bytes each (seven bits a byte,
+// the top bit set on all but the last), in large blocks that the last reader
+// frees as it passes them. Ids are given in the order words are first met, so
+// the common words have small ones and most ids take a byte or two.
+class IdStream {
+  public:
+    void Put(std::uint32_t id) {
+        std::uint8_t* out = next_;
+        if (static_cast<std::size_t>(end_ - out) < kLongest) {
+            blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
+            out = blocks_.back().get();
+            end_ = out + kBlock;
+        }
+        for (; id >= 0x80; id >>= 7) {
+            *out++ = static_cast<std::uint8_t>(id | 0x80);
+        }
+        *out++ = static_cast<std::uint8_t>(id);
+        next_ = out;
+    }
+
+    // Reads the ids back in order; with freeing set, a block is freed when
+    // left (and the stream is read no more).
+    class Reader {
+      public:
+        Reader(IdStream& stream, bool freeing) : stream_(stream), freeing_(freeing) {}
+        std::uint32_t Next() {
+            const std::uint8_t* in = next_;
+            if (static_cast<std::size_t>(end_ - in) < kLongest) {  // where Put took a new block
+                if (freeing_ && block_ > 0) {
+                    stream_.blocks_[block_ - 1].reset();
+                }
+                in = stream_.blocks_[block_++].get();
+                end_ = in + kBlock;
+            }
+            std::uint32_t id = 0;
+            for (int shift = 0;; shift += 7) {
+                const std::uint8_t b = *in++;
+                id |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+                if (b < 0x80) {
+                    next_ = in;
+                    return id;
+                }
+            }
+        }
+
+      private:
+        IdStream& stream_;
+        bool freeing_;
+        std::size_t block_ = 0;  // the block after the one read
+        const std::uint8_t* next_ = nullptr;
+        const std::uint8_t* end_ = nullptr;
+    };
+
+  private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kLongest = 5;  // bytes of the largest id
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::uint8_t* next_ = nullptr;  // where the next id goes
+    std::uint8_t* end_ = nullptr;   // the end of the last block
+};
+
 }  // namespace
 
 // What cutting a run of entries gives: the ids of the words each entry is
 // posted under, entry by entry, and how many entries of the run each word has.
 struct MindIndex::EntryRun {
     std::size_t from = 0, to = 0;
-    std::deque<std::uint32_t> ids;  // grows in small blocks, never copied
+    IdStream ids;
     // How many ids entry from + i has: idCount[i], or when that is kMany the
     // next of manyIds (entry, count), which holds such entries in order.
     static constexpr std::uint8_t kMany = 255;
     std::vector<std::uint8_t> idCount;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> manyIds;
     std::vector<std::uint32_t> count;  // by word id
+    // The run's word ids as ids of words_, when the run had words of its own.
+    std::vector<std::uint32_t> joined;
     std::vector<std::pair<std::uint32_t, int>> otherPairs;
     bool pairsAscending = true;
     int firstPair = kNoWords, lastPair = kNoWords;
@@ -576,6 +639,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
     // Entry e is cut (and its words' table slots fetched) while the words of
     // entry e - 1 are interned, so the fetches overlap the work.
     Cut cuts[2];
+    constexpr std::size_t kTextsAhead = 4;
     std::vector<std::uint32_t> mine;  // the ids of one entry
     auto post = [&](std::size_t e, const Cut& cut) {
         bool numbered = false;
@@ -594,7 +658,7 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
                 return;  // a word twice in one entry
             }
             mine.push_back(id);
-            run.ids.push_back(id);
+            run.ids.Put(id);
             if (id >= run.count.size()) {
                 run.count.resize(id + 1, 0);
             }
@@ -609,6 +673,11 @@ void MindIndex::CutEntries(const Mind& mind, std::size_t from, std::size_t to,
         }
     };
     for (std::size_t e = from; e < to; ++e) {
+        // The texts lie scattered through the mind's memory: start loading
+        // one a few entries ahead.
+        if (e + kTextsAhead < to) {
+            __builtin_prefetch(list.Sentence(e + kTextsAhead).data());
+        }
         Cut& cut = cuts[e % 2];
         cut.CutEntry(list, e, foldYo_, questionWords_);
         for (std::uint64_t hash : cut.hashes) {
@@ -632,12 +701,9 @@ void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabular
                                         : kNoWords;
     otherPairs_ = std::move(first.otherPairs);
     otherPairs_.insert(otherPairs_.end(), second.otherPairs.begin(), second.otherPairs.end());
-    std::vector<std::uint32_t> joined(secondWords.size());
-    for (std::uint32_t id = 0; id < joined.size(); ++id) {
-        joined[id] = words_.Intern(secondWords[id]);
-    }
-    for (std::uint32_t& id : second.ids) {
-        id = joined[id];
+    second.joined.resize(secondWords.size());
+    for (std::uint32_t id = 0; id < second.joined.size(); ++id) {
+        second.joined[id] = words_.Intern(secondWords[id]);
     }
     // Each word's entries by kind slot and then ascending: counted starts
     // here, filled by FillEntries.
@@ -647,7 +713,7 @@ void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabular
         start[id] += first.count[id];
     }
     for (std::size_t id = 0; id < second.count.size(); ++id) {
-        start[joined[id]] += second.count[id];
+        start[second.joined[id]] += second.count[id];
     }
     std::vector<std::uint32_t>().swap(first.count);
     std::vector<std::uint32_t>().swap(second.count);
@@ -660,27 +726,44 @@ void MindIndex::LayOutEntries(EntryRun& first, EntryRun& second, const Vocabular
     entryPosts_.assign(sum, 0);
 }
 
-void MindIndex::FillEntries(const EntryRun& first, const EntryRun& second) {
-    std::vector<std::uint32_t> cursor(entryWordStart_.begin(), entryWordStart_.end() - 1);
-    for (std::size_t k = 0; k < kKindSlots; ++k) {
-        for (const EntryRun* run : {&first, &second}) {
-            auto id = run->ids.begin();
+void MindIndex::FillEntries(EntryRun& first, EntryRun& second) {
+    // Calls post(entry, slot, word id in words_) for every id of the runs,
+    // in entry order.
+    auto each = [&](bool freeing, auto post) {
+        for (EntryRun* run : {&first, &second}) {
+            IdStream::Reader ids(run->ids, freeing);
             auto many = run->manyIds.begin();
             for (std::size_t e = run->from; e < run->to; ++e) {
                 std::size_t count = run->idCount[e - run->from];
                 if (count == EntryRun::kMany) {
                     count = (many++)->second;
                 }
-                if ((entryFlags_[e] & kSlotBits) != k) {
-                    id += static_cast<std::ptrdiff_t>(count);
-                    continue;
-                }
+                const std::size_t slot = entryFlags_[e] & kSlotBits;
                 for (; count > 0; --count) {
-                    entryPosts_[cursor[*id++]++] = static_cast<std::uint32_t>(e);
+                    const std::uint32_t id = ids.Next();
+                    post(e, slot, run->joined.empty() ? id : run->joined[id]);
                 }
             }
         }
+    };
+    // Where each (word, slot) list starts, at slot * words + word: counted in
+    // a first pass, then each list filled ascending in a second. The words are
+    // those laid out: words_ grows meanwhile with the round cues' words.
+    const std::size_t words = entryWordStart_.size() - 1;
+    std::vector<std::uint32_t> cursor(kKindSlots * words, 0);
+    each(false,
+         [&](std::size_t, std::size_t slot, std::uint32_t id) { ++cursor[slot * words + id]; });
+    for (std::size_t id = 0; id < words; ++id) {
+        std::uint32_t at = entryWordStart_[id];
+        for (std::size_t k = 0; k < kKindSlots; ++k) {
+            const std::uint32_t entries = cursor[k * words + id];
+            cursor[k * words + id] = at;
+            at += entries;
+        }
     }
+    each(true, [&](std::size_t e, std::size_t slot, std::uint32_t id) {
+        entryPosts_[cursor[slot * words + id]++] = static_cast<std::uint32_t>(e);
+    });
 }
 
 void MindIndex::BuildRound(const Mind& mind) {

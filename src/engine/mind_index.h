@@ -203,7 +203,8 @@ class MindIndex : public Mind::Derived {
                     EntryRun& run);
     // Joins the second run's words to words_ and lays out entryPosts_.
     void LayOutEntries(EntryRun& first, EntryRun& second, const Vocabulary& secondWords);
-    void FillEntries(const EntryRun& first, const EntryRun& second);
+    // Fills entryPosts_ from the runs' ids, freeing them as it reads.
+    void FillEntries(EntryRun& first, EntryRun& second);
     void BuildRound(const Mind& mind);
     void BuildBrace(const Mind& mind);
     void BuildBar(const Mind& mind);
