@@ -198,6 +198,43 @@ void ForPostedWords(const Cut& cut, bool numbered, Post post) {
     }
 }
 
+// Runs main here and other beside it on a second thread when two is set
+// (and a thread can be had), otherwise other and then main; an exception of
+// either comes out here once both are done.
+template <class Main, class Other>
+void SideBySide(bool two, Main main, Other other) {
+    std::exception_ptr failed;
+    std::thread worker;
+    if (two) {
+        try {
+            worker = std::thread([&] {
+                try {
+                    other();
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: all on this one.
+        }
+    }
+    if (!worker.joinable()) {
+        other();
+        main();
+        return;
+    }
+    try {
+        main();
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
+}
+
 std::uint64_t WordKey(std::uint32_t word, std::size_t slot) {
     return static_cast<std::uint64_t>(word) * kKindSlots + slot;
 }
@@ -305,16 +342,28 @@ void PostingLists::Append(std::uint64_t key, std::uint32_t pos) {
 
 // --------------------------------------------------------------------- Chain
 
-void MindIndex::Chain::Build(const TextList& cues, std::size_t count, bool foldYo) {
+void MindIndex::Chain::Build(const TextList& cues, std::size_t count, bool foldYo, bool two) {
+    // Each position under the top half of its text's hash, ascending: the
+    // keys are distinct (the position is in them), so two halves sorted
+    // side by side and merged give the order one sort would.
     std::vector<std::uint64_t> keys(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        keys[p] = (HashForMatching(cues[p], foldYo) & 0xFFFFFFFF00000000ULL) | p;
-    }
-    std::sort(keys.begin(), keys.end());
+    auto sortKeys = [&](std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; ++p) {
+            keys[p] = (HashForMatching(cues[p], foldYo) & 0xFFFFFFFF00000000ULL) | p;
+        }
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                  keys.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const std::size_t half = two ? count / 2 : count;
+    SideBySide(
+        two, [&] { sortKeys(0, half); }, [&] { sortKeys(half, count); });
     order_.resize(count);
+    std::size_t a = 0, b = half;
     for (std::size_t i = 0; i < count; ++i) {
-        order_[i] = static_cast<std::uint32_t>(keys[i]);
+        const bool fromFirst = b == count || (a < half && keys[a] < keys[b]);
+        order_[i] = static_cast<std::uint32_t>(fromFirst ? keys[a++] : keys[b++]);
     }
+    order_.shrink_to_fit();
     built_ = static_cast<std::uint32_t>(count);
     head_.Clear();
     next_.clear();
@@ -394,33 +443,36 @@ int MindIndex::SplitWords(const Mind& /*mind*/, std::string_view text, StringLis
     return cut.kind;
 }
 
-MindIndex& MindIndex::Of(const Mind& mind, bool foldYo) {
+MindIndex& MindIndex::Of(const Mind& mind, bool foldYo, unsigned parts) {
     Mind::DerivedSlot& slot = mind.derived();
     auto* index = dynamic_cast<MindIndex*>(slot.ptr.get());
     if (index == nullptr) {
         slot.ptr = std::make_unique<MindIndex>();
         index = static_cast<MindIndex*>(slot.ptr.get());
     }
-    index->Sync(mind, foldYo);
+    index->Sync(mind, foldYo, parts);
     return *index;
 }
 
-void MindIndex::Sync(const Mind& mind, bool foldYo) {
-    const std::size_t total = mind.sentenceIndex().size() + mind.cues().size() +
-                              mind.squareCues().size() + mind.roundCues().size() +
-                              mind.barCues().size() + mind.braceCues().size();
-    const std::size_t indexed = entries_ + cues_ + square_ + round_ + bar_ + brace_;
+namespace {
+
+// Whether a whole build of n elements runs on two threads.
+bool TwoThreadsFor(std::size_t n) {
+    return n >= MindIndex::kTwoThreadsFrom && std::thread::hardware_concurrency() > 1;
+}
+
+}  // namespace
+
+void MindIndex::Sync(const Mind& mind, bool foldYo, unsigned parts) {
     // Shrinking arrays, new question words or another reading of ё change
-    // what is indexed: start over. So do many appends, which a whole build
-    // lays out more tightly and quicker than one by one.
+    // what is indexed: start over, building each part again when asked.
     const bool changed = rewrites_ != mind.rewrites() || foldYo_ != foldYo ||
                          questions_ != mind.questions().size() ||
                          ignored_ > mind.ignored().size() ||
                          entries_ > mind.sentenceIndex().size() || cues_ > mind.cues().size() ||
                          square_ > mind.squareCues().size() || round_ > mind.roundCues().size() ||
                          bar_ > mind.barCues().size() || brace_ > mind.braceCues().size();
-    if (changed || (indexed == 0 && total > 0) ||
-        total - indexed > std::max(kAppendsBeforeRebuild, built_)) {
+    if (changed) {
         *this = MindIndex();
         rewrites_ = mind.rewrites();
         foldYo_ = foldYo;
@@ -433,7 +485,6 @@ void MindIndex::Sync(const Mind& mind, bool foldYo) {
             }
             questionWords_.Intern(folded);
         }
-        BuildAll(mind);
     }
     for (std::string folded; ignored_ < mind.ignored().size(); ++ignored_) {
         folded.assign(mind.ignored()[ignored_]);
@@ -442,64 +493,62 @@ void MindIndex::Sync(const Mind& mind, bool foldYo) {
         }
         ignoredWords_.Intern(folded);
     }
-    for (; cues_ < mind.cues().size(); ++cues_) {
-        plainChain_.Add(mind.cues(), static_cast<std::uint32_t>(cues_), foldYo_);
+    // A part not built yet is built whole; so is one that many appends have
+    // outgrown, which a whole build lays out more tightly and quicker than
+    // one by one. Otherwise the appends are added.
+    auto wholeBuild = [&](Part part, std::size_t total, std::size_t indexed, std::size_t last) {
+        return (built_ & part) == 0 || total - indexed > std::max(kAppendsBeforeRebuild, last);
+    };
+    if ((parts & kChains) != 0) {
+        if (wholeBuild(kChains, mind.cues().size() + mind.squareCues().size(), cues_ + square_,
+                       chainsBuilt_)) {
+            BuildChains(mind);
+        }
+        for (; cues_ < mind.cues().size(); ++cues_) {
+            plainChain_.Add(mind.cues(), static_cast<std::uint32_t>(cues_), foldYo_);
+        }
+        for (; square_ < mind.squareCues().size(); ++square_) {
+            squareChain_.Add(mind.squareCues(), static_cast<std::uint32_t>(square_), foldYo_);
+        }
     }
-    for (; square_ < mind.squareCues().size(); ++square_) {
-        squareChain_.Add(mind.squareCues(), static_cast<std::uint32_t>(square_), foldYo_);
+    if ((parts & kWords) != 0) {
+        if (wholeBuild(
+                kWords,
+                mind.sentenceIndex().size() + mind.roundCues().size() + mind.braceCues().size(),
+                entries_ + round_ + brace_, wordsBuilt_)) {
+            BuildWords(mind);
+        }
+        for (; entries_ < mind.sentenceIndex().size(); ++entries_) {
+            AddEntry(mind, static_cast<std::uint32_t>(entries_));
+        }
+        for (; round_ < mind.roundCues().size(); ++round_) {
+            AddRound(mind, static_cast<std::uint32_t>(round_));
+        }
+        for (; brace_ < mind.braceCues().size(); ++brace_) {
+            AddBrace(mind, static_cast<std::uint32_t>(brace_));
+        }
     }
-    for (; entries_ < mind.sentenceIndex().size(); ++entries_) {
-        AddEntry(mind, static_cast<std::uint32_t>(entries_));
+    if ((parts & kBar) != 0) {
+        if (wholeBuild(kBar, mind.barCues().size(), bar_, barBuilt_)) {
+            BuildBar(mind);
+        }
+        for (; bar_ < mind.barCues().size(); ++bar_) {
+            AddBar(mind, static_cast<std::uint32_t>(bar_));
+        }
     }
-    for (; round_ < mind.roundCues().size(); ++round_) {
-        AddRound(mind, static_cast<std::uint32_t>(round_));
-    }
-    for (; brace_ < mind.braceCues().size(); ++brace_) {
-        AddBrace(mind, static_cast<std::uint32_t>(brace_));
-    }
-    for (; bar_ < mind.barCues().size(); ++bar_) {
-        AddBar(mind, static_cast<std::uint32_t>(bar_));
-    }
+}
+
+void MindIndex::BuildChains(const Mind& mind) {
+    cues_ = mind.cues().size();
+    square_ = mind.squareCues().size();
+    chainsBuilt_ = cues_ + square_;
+    const bool two = TwoThreadsFor(chainsBuilt_);
+    plainChain_.Build(mind.cues(), cues_, foldYo_, two);
+    squareChain_.Build(mind.squareCues(), square_, foldYo_, two);
+    built_ |= kChains;
 }
 
 namespace {
-
-// Runs main here and other beside it on a second thread when two is set
-// (and a thread can be had), otherwise other and then main; an exception of
-// either comes out here once both are done.
-template <class Main, class Other>
-void SideBySide(bool two, Main main, Other other) {
-    std::exception_ptr failed;
-    std::thread worker;
-    if (two) {
-        try {
-            worker = std::thread([&] {
-                try {
-                    other();
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: all on this one.
-        }
-    }
-    if (!worker.joinable()) {
-        other();
-        main();
-        return;
-    }
-    try {
-        main();
-    } catch (...) {
-        worker.join();
-        throw;
-    }
-    worker.join();
-    if (failed) {
-        std::rethrow_exception(failed);
-    }
-}
 
 // Word ids written one after another in few bytes each (seven bits a byte,
 // the top bit set on all but the last), in large blocks that the last reader
@@ -582,33 +631,33 @@ struct MindIndex::EntryRun {
     int firstPair = kNoWords, lastPair = kNoWords;
 };
 
-void MindIndex::BuildAll(const Mind& mind) {
+void MindIndex::BuildWords(const Mind& mind) {
     entries_ = mind.sentenceIndex().size();
-    cues_ = mind.cues().size();
-    square_ = mind.squareCues().size();
     round_ = mind.roundCues().size();
-    bar_ = mind.barCues().size();
     brace_ = mind.braceCues().size();
-    built_ = entries_ + cues_ + square_ + round_ + bar_ + brace_;
-    const bool two = built_ >= kTwoThreadsFrom && std::thread::hardware_concurrency() > 1;
+    wordsBuilt_ = entries_ + round_ + brace_;
+    const bool two = TwoThreadsFor(wordsBuilt_);
+    words_ = Vocabulary();
+    entryWordStart_.assign(1, 0);
+    std::vector<std::uint32_t>().swap(entryPosts_);
+    grownEntries_.clear();
+    otherPairs_.clear();
+    byPair_.clear();
+    for (std::vector<std::uint32_t>& list : roundNoWords_) {
+        list.clear();
+    }
+    roundWordStart_.assign(1, 0);
+    roundWords_.clear();
 
     // The entries are cut in two runs, the second with words of its own that
-    // are joined to words_ after; the second thread also builds the chains
-    // and the bar cues, which share nothing with the rest, so it gets fewer
-    // entries (a chained cue costs about a third of an entry).
-    entryFlags_.resize(entries_);
-    const std::size_t half =
-        two ? std::min(entries_, (entries_ + (cues_ + square_ + bar_) / 3) / 2) : entries_;
+    // are joined to words_ after.
+    entryFlags_.assign(entries_, 0);
+    const std::size_t half = two ? entries_ / 2 : entries_;
     EntryRun first, second;
     Vocabulary secondWords;
     SideBySide(
         two, [&] { CutEntries(mind, 0, half, words_, first); },
-        [&] {
-            CutEntries(mind, half, entries_, secondWords, second);
-            plainChain_.Build(mind.cues(), cues_, foldYo_);
-            squareChain_.Build(mind.squareCues(), square_, foldYo_);
-            BuildBar(mind);
-        });
+        [&] { CutEntries(mind, half, entries_, secondWords, second); });
     LayOutEntries(first, second, secondWords);
     secondWords = Vocabulary();
     // Round and brace cues intern their words in words_ and read the entries'
@@ -621,10 +670,11 @@ void MindIndex::BuildAll(const Mind& mind) {
         });
     first = EntryRun();
     second = EntryRun();
+    built_ |= kWords;
 #if defined(__GLIBC__)
     // The scratch lists of a large build were freed inside the heap (some in
     // the second thread's arena), where the allocator keeps them: give them back.
-    if (built_ >= kTwoThreadsFrom) {
+    if (two) {
         ::malloc_trim(0);
     }
 #endif
@@ -810,6 +860,13 @@ void MindIndex::BuildBrace(const Mind& mind) {
 }
 
 void MindIndex::BuildBar(const Mind& mind) {
+    bar_ = mind.barCues().size();
+    barBuilt_ = bar_;
+    stems_ = Vocabulary();
+    barNoStems_.clear();
+    barStemStart_.assign(1, 0);
+    barStems_.clear();
+    stemLengths_.clear();
     std::vector<PostingLists::Post> posts;
     std::vector<std::uint32_t> posted;  // bar cues posted under each stem so far
     std::vector<bool> lengths;
@@ -847,6 +904,7 @@ void MindIndex::BuildBar(const Mind& mind) {
     }
     barWith_.Build(posts);
     stems_.ShrinkToFit();
+    built_ |= kBar;
 }
 
 void MindIndex::AddEntry(const Mind& mind, std::uint32_t e) {

@@ -1,30 +1,38 @@
 // MindIndex: the search indexes of one Mind, kept in its derived() slot.
 //
-// Of(mind, foldYo) brings the index in step with the mind and returns it:
-// elements appended since the last call are added, and everything is rebuilt
-// after a change that is not an append (ClearMind, Stir), when the question
-// words change (they decide the kind of every cue and entry) or when foldYo
-// differs from the last call's (words and cues are kept as matching reads
-// them: with ё as е when it is set). The first call builds
-// it all, so loading pays nothing for it. The index stores positions into the
-// Mind's arrays and word ids, never the arrays' text, and reads the Mind only
-// through its public accessors (EntryPair and EntriesNumbered take the mind
-// the index was built from, whose pair numbers it does not copy). Every list of positions it hands
-// out is in ascending array order, so that the searches meet the candidates in the order of the
-// plain scans.
+// The index has three parts, each built on the first search that needs it,
+// so a line answered by a whole-line cue waits for the cue chains only:
+// kChains (plain and square cues by their text), kWords (the sentence-index
+// entries, round cues and brace cues by word) and kBar (bar cues by stem).
+// The question and ignored words are always kept.
 //
-// Building: a whole build (the first, or after many appends) cuts every text
-// once and lays each kind of list out flat, counted first and then filled, so
-// a list costs no heap block of its own. On a large mind it runs on two
-// threads: the entries are cut in two runs whose words are joined after, the
-// second beside the cue chains and bar cues, then the entries' lists are
-// filled beside the round and brace cues. Each part writes only what it owns
-// and reads the Mind only through const accessors that build nothing, so the
-// result is that of a build on one thread. Elements appended after a whole
-// build go to lists of their own: a list that grows is copied once and then
-// appended to, so a lookup still gives one ascending span.
+// Of(mind, foldYo, parts) brings the asked parts in step with the mind and
+// returns the index: elements appended since the last call are added, and
+// everything is dropped after a change that is not an append (ClearMind,
+// Stir), when the question words change (they decide the kind of every cue
+// and entry) or when foldYo differs from the last call's (words and cues are
+// kept as matching reads them: with ё as е when it is set). Loading pays
+// nothing for it. The index stores positions into the Mind's arrays and word
+// ids, never the arrays' text, and reads the Mind only through its public
+// accessors (EntryPair and EntriesNumbered take the mind the index was built
+// from, whose pair numbers it does not copy). Every list of positions it
+// hands out is in ascending array order, so that the searches meet the
+// candidates in the order of the plain scans. A part that was not asked for
+// must not be read.
+//
+// Building: a whole build of a part (the first, or after many appends) cuts
+// every text once and lays each kind of list out flat, counted first and then
+// filled, so a list costs no heap block of its own. On a large mind it runs on
+// two threads: the chains hash and sort two halves side by side and merge
+// them; the entries are cut in two runs whose words are joined after, then
+// filled beside the round and brace cues. Each thread writes only what it owns and reads the
+// Mind only through const accessors that build nothing, so the result is that
+// of a build on one thread. Elements appended after a whole build go to lists
+// of their own: a list that grows is copied once and then appended to, so a
+// lookup still gives one ascending span.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -103,13 +111,16 @@ class MindIndex : public Mind::Derived {
   public:
     using Ids = std::span<const std::uint32_t>;
 
-    static MindIndex& Of(const Mind& mind, bool foldYo = false);
+    // The parts of the index, to be asked for together.
+    enum Part : unsigned { kChains = 1, kWords = 2, kBar = 4, kAllParts = 7 };
 
-    // From this many elements (entries and cues) on, a whole build runs on
-    // two threads. Appends are indexed one by one until they outnumber both
-    // kAppendsBeforeRebuild and what the last whole build indexed; then
-    // everything is built again at once.
-    static constexpr std::size_t kTwoThreadsFrom = 20000;
+    static MindIndex& Of(const Mind& mind, bool foldYo = false, unsigned parts = kAllParts);
+
+    // From this many elements of a part on, its whole build runs on two
+    // threads. Appends to a part are indexed one by one until they outnumber
+    // both kAppendsBeforeRebuild and what the part's last whole build
+    // indexed; then the part is built again at once.
+    static constexpr std::size_t kTwoThreadsFrom = 5000;
     static constexpr std::size_t kAppendsBeforeRebuild = 4096;
 
     // Whether the mind's question or ignored list holds the word (a word as
@@ -141,8 +152,8 @@ class MindIndex : public Mind::Derived {
         };
         Walk Equal(const TextList& cues, std::string_view text, bool foldYo) const;
 
-        // Indexes positions 0 .. count-1 at once.
-        void Build(const TextList& cues, std::size_t count, bool foldYo);
+        // Indexes positions 0 .. count-1 at once, on two threads when two is set.
+        void Build(const TextList& cues, std::size_t count, bool foldYo, bool two);
         // Adds the next position.
         void Add(const TextList& cues, std::uint32_t pos, bool foldYo);
         static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
@@ -158,8 +169,14 @@ class MindIndex : public Mind::Derived {
         std::vector<std::uint32_t> next_;
         std::vector<std::uint32_t> tail_;
     };
-    const Chain& plainCues() const { return plainChain_; }
-    const Chain& squareCues() const { return squareChain_; }
+    const Chain& plainCues() const {
+        assert(built_ & kChains);
+        return plainChain_;
+    }
+    const Chain& squareCues() const {
+        assert(built_ & kChains);
+        return squareChain_;
+    }
 
     // Sentence-index entries of a kind holding a word other than their pair
     // number (a word id from words()), ascending.
@@ -190,13 +207,21 @@ class MindIndex : public Mind::Derived {
     Ids BarStems(std::uint32_t cue) const;
     const std::vector<std::size_t>& stemLengths() const { return stemLengths_; }
 
-    const Vocabulary& words() const { return words_; }
-    const Vocabulary& stems() const { return stems_; }
+    const Vocabulary& words() const {
+        assert(built_ & kWords);
+        return words_;
+    }
+    const Vocabulary& stems() const {
+        assert(built_ & kBar);
+        return stems_;
+    }
 
   private:
-    void Sync(const Mind& mind, bool foldYo);
-    // Builds everything from the mind's arrays as they are now.
-    void BuildAll(const Mind& mind);
+    void Sync(const Mind& mind, bool foldYo, unsigned parts);
+    // Whole builds of a part from the mind's arrays as they are now.
+    void BuildChains(const Mind& mind);
+    void BuildWords(const Mind& mind);
+    void BuildBar(const Mind& mind);
     struct EntryRun;
     // Cuts entries [from, to) with their words interned in vocabulary.
     void CutEntries(const Mind& mind, std::size_t from, std::size_t to, Vocabulary& vocabulary,
@@ -207,7 +232,6 @@ class MindIndex : public Mind::Derived {
     void FillEntries(EntryRun& first, EntryRun& second);
     void BuildRound(const Mind& mind);
     void BuildBrace(const Mind& mind);
-    void BuildBar(const Mind& mind);
     void AddEntry(const Mind& mind, std::uint32_t e);
     void AddRound(const Mind& mind, std::uint32_t j);
     void AddBrace(const Mind& mind, std::uint32_t j);
@@ -225,7 +249,9 @@ class MindIndex : public Mind::Derived {
     Vocabulary questionWords_;
     Vocabulary ignoredWords_;
     std::size_t entries_ = 0, cues_ = 0, square_ = 0, round_ = 0, bar_ = 0, brace_ = 0;
-    std::size_t built_ = 0;  // elements the last whole build indexed
+    unsigned built_ = 0;  // the parts built
+    // Elements each part's last whole build indexed.
+    std::size_t chainsBuilt_ = 0, wordsBuilt_ = 0, barBuilt_ = 0;
 
     Vocabulary words_;
     Vocabulary stems_;

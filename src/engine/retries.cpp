@@ -349,7 +349,7 @@ struct RetryState::Indexes {
             foldYo != fold) {
             Reset(m, fold);
         }
-        search = &MindIndex::Of(m, foldYo);
+        search = &MindIndex::Of(m, foldYo, 0);
         const IndexEntryList& index = m.sentenceIndex();
         Reserve(entryKind, index.size());
         Reserve(entryPair, index.size());

@@ -166,7 +166,7 @@ class CommonWordsWalk {
 // Main words shared with an entry's words (with repetition), for the evidence.
 StringList SharedWith(const SearchContext& ctx, const Words& mainWords, std::uint32_t entry) {
     StringList entryWords;
-    MindIndex::Of(ctx.mind, ctx.foldYo)
+    MindIndex::Of(ctx.mind, ctx.foldYo, 0)
         .SplitWords(ctx.mind, ctx.mind.sentenceIndex()[entry], entryWords);
     StringList shared;
     for (std::string_view w : mainWords) {
@@ -458,7 +458,7 @@ int CountStems(const StringList& stems, const std::string& text, bool foldYo) {
 }
 
 Match SearchEntires(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, MindIndex::kChains);
     Match m = FirstEqual(ctx, index.plainCues(), ctx.mind.cues(), ctx.mind.answers(), line);
     if (!m.answer.empty()) {
         m.sentence = line;
@@ -467,7 +467,7 @@ Match SearchEntires(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSentences(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, MindIndex::kChains);
     return BySentence(ctx, line, [&](const std::string& s) {
         return FirstEqual(ctx, index.squareCues(), ctx.mind.squareCues(), ctx.mind.squareAnswers(),
                           s);
@@ -475,7 +475,7 @@ Match SearchSentences(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchMainWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, MindIndex::kWords);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
         Read(ctx, index, s, r);
@@ -493,7 +493,7 @@ Match SearchMainWords(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchTrained(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, 0);
     const std::vector<std::vector<TaughtSentence>> cues = CutTaughtCues(ctx, index);
     Reading r;
     Match m = BySentence(ctx, line, [&](const std::string& s) {
@@ -513,7 +513,7 @@ Match SearchTrained(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, MindIndex::kWords);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
         Read(ctx, index, s, r);
@@ -541,7 +541,7 @@ Match SearchKeyWords(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchStems(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, MindIndex::kBar);
     return BySentence(ctx, line, [&](const std::string& s) {
         const std::string lower = LowerForMatching(s, ctx.foldYo);
         const std::vector<std::uint32_t> found = StemsInside(index, lower);
@@ -566,7 +566,7 @@ Match SearchStems(SearchContext& ctx, const std::string& line) {
 }
 
 Match SearchSpecWords(SearchContext& ctx, const std::string& line) {
-    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo);
+    const MindIndex& index = MindIndex::Of(ctx.mind, ctx.foldYo, MindIndex::kWords);
     Reading r;
     return BySentence(ctx, line, [&](const std::string& s) {
         Read(ctx, index, s, r);

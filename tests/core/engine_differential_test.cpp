@@ -428,7 +428,9 @@ TEST(EngineDifferential, LargeMindBuiltOnTwoThreadsAndGrown) {
     };
 
     LoadMindFromContent(mind, longRecord + gen.File(15000), false);
-    ASSERT_GE(elements(), MindIndex::kTwoThreadsFrom);
+    // The chains and the words are each large enough for two threads.
+    ASSERT_GE(mind.cues().size(), MindIndex::kTwoThreadsFrom);
+    ASSERT_GE(mind.sentenceIndex().size(), MindIndex::kTwoThreadsFrom);
     compare("built");
 
     const std::size_t built = elements();
