@@ -42,38 +42,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/vocabulary.h"
 #include "mind/mind.h"
 #include "mind/position_index.h"
 
 namespace tn3 {
-
-// Distinct texts (words or stems), each with a small number in the order they
-// were first met: the texts back to back in one buffer, found through an
-// open-addressing table of their hashes. The overloads taking a hash take
-// Hash(text), computed once by a caller that looks a word up more than once.
-class Vocabulary {
-  public:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-    // A hash of a short text, eight bytes at a step.
-    static std::uint64_t Hash(std::string_view text);
-    std::uint32_t Find(std::string_view text) const { return Find(text, Hash(text)); }
-    std::uint32_t Find(std::string_view text, std::uint64_t hash) const;
-    std::uint32_t Intern(std::string_view text) { return Intern(text, Hash(text)); }
-    std::uint32_t Intern(std::string_view text, std::uint64_t hash);
-    // Starts loading what Find or Intern of this hash reads first.
-    void Prefetch(std::uint64_t hash) const { ids_.Prefetch(hash); }
-    std::size_t size() const { return starts_.size() - 1; }
-    std::string_view operator[](std::uint32_t id) const {
-        return std::string_view(bytes_).substr(starts_[id], starts_[id + 1] - starts_[id]);
-    }
-    // Gives back the room the buffers grew into but do not use.
-    void ShrinkToFit();
-
-  private:
-    std::string bytes_;
-    std::vector<std::uint32_t> starts_{0};  // text id is bytes_[starts_[id], starts_[id + 1])
-    PositionIndex ids_;
-};
 
 // Index of the sentence kinds 1, 2, 3, -1, -2, -3 into 0..5, and back.
 inline std::size_t KindSlot(int kind) {

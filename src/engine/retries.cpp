@@ -10,7 +10,7 @@
 
 #include "engine/mind_index.h"
 #include "engine/stemmer.h"
-#include "engine/word_table.h"
+#include "engine/vocabulary.h"
 #include "settings/keys.h"
 #include "text/cp1251.h"
 #include "text/keyboard_layout.h"
@@ -58,10 +58,10 @@ struct RetryState::Indexes {
     // Every distinct word of the cues as they are cut (and each ignored word
     // as stored), with the id of its stem: each distinct word is stemmed once
     // (a large knowledge base repeats the same words across millions of cues).
-    WordTable words;
+    Vocabulary words;
     std::vector<std::uint32_t> wordStem;
     std::vector<std::int8_t> wordQuestion;  // by word id: -1 not asked yet, 0 no, 1 yes
-    WordTable stems;
+    Vocabulary stems;
 
     // The Mind the indexes describe, and how far they have read its arrays.
     const Mind* mind = nullptr;
@@ -172,7 +172,7 @@ struct RetryState::Indexes {
             return InternStem(stem);
         }
         const std::uint32_t id = stems.Find(stem);
-        return id == WordTable::kNone ? kNoStem : id;
+        return id == Vocabulary::kNone ? kNoStem : id;
     }
 
     // Calls visit(e) for the numbered entries of a kind whose number is the
@@ -459,7 +459,7 @@ struct RetryState::Indexes {
     bool VocabularyUnread() const { return !vocabPending.empty(); }
 
     // The spelling retry's word list, read up to every noted point.
-    const NearWords& Vocabulary(const Mind& m) {
+    const NearWords& ReadVocabulary(const Mind& m) {
         auto addWords = [&](const auto& texts, std::size_t& done, std::size_t upTo, bool dropLast) {
             for (; done < upTo; ++done) {
                 lower.clear();
@@ -907,7 +907,7 @@ class RetryRun {
             const std::string word = lower.substr(pos, end - pos);
             std::string better;
             if (end < lower.size() && NeedsFixing(word, taughtWords)) {
-                better = ix_.Vocabulary(ctx_.mind).Nearest(word);
+                better = ix_.ReadVocabulary(ctx_.mind).Nearest(word);
             }
             if (better.empty()) {
                 fixed += line.substr(pos, end - pos);
@@ -944,7 +944,7 @@ class RetryRun {
         // the dictionary is asked first: most words it knows.
         if (ix_.VocabularyUnread()) {
             return dictionary.Available() && !dictionary.Knows(word) &&
-                   !ix_.Vocabulary(ctx_.mind).Holds(word);
+                   !ix_.ReadVocabulary(ctx_.mind).Holds(word);
         }
         return !ix_.vocabulary.Holds(word) && dictionary.Available() && !dictionary.Knows(word);
     }

@@ -160,16 +160,16 @@ void NearWords::Add(std::string_view word) {
 }
 
 bool NearWords::Holds(std::string_view word) const {
-    return words_.Find(word) != WordTable::kNone;
+    return words_.Find(word) != Vocabulary::kNone;
 }
 
 std::string NearWords::Nearest(std::string_view word) const {
-    std::uint32_t best = WordTable::kNone;
+    std::uint32_t best = Vocabulary::kNone;
     auto consider = [&](std::uint32_t id) {
-        if (id == WordTable::kNone || !OneEditApart(words_[id], word)) {
+        if (id == Vocabulary::kNone || !OneEditApart(words_[id], word)) {
             return;
         }
-        if (best == WordTable::kNone || counts_[id] > counts_[best] ||
+        if (best == Vocabulary::kNone || counts_[id] > counts_[best] ||
             (counts_[id] == counts_[best] && id < best)) {
             best = id;
         }
@@ -184,7 +184,7 @@ std::string NearWords::Nearest(std::string_view word) const {
         consider(words_.Find(shorter));
         ForDeletion(hash, consider);
     }
-    return best == WordTable::kNone ? std::string() : std::string(words_[best]);
+    return best == Vocabulary::kNone ? std::string() : std::string(words_[best]);
 }
 
 std::size_t NearWords::MemoryUsage() const {

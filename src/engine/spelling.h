@@ -8,7 +8,7 @@
 // held words one edit away (a letter wrong, missing or extra, or two
 // neighbours swapped). Hunspell's own suggestions are not used: they take
 // tens of milliseconds per word, and only a word the knowledge base holds can
-// help the search anyway. The held words are kept flat (WordTable) with a
+// help the search anyway. The held words are kept flat (Vocabulary) with a
 // table of their one-letter deletions, so holding the words of a large
 // knowledge base costs a few large blocks. All words are lower-case
 // Windows-1251. One thread only.
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/word_table.h"
+#include "engine/vocabulary.h"
 
 class Hunspell;
 
@@ -73,7 +73,7 @@ class NearWords {
     template <class Visit>
     void ForDeletion(std::uint64_t hash, Visit visit) const;
 
-    WordTable words_;
+    Vocabulary words_;
     std::vector<std::uint32_t> counts_;  // by word id
     // Every held word with one letter deleted, by the hash of what is left:
     // open addressing, twice as many slots as deletions at most.

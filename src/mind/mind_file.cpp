@@ -16,14 +16,6 @@ namespace tn3 {
 
 namespace {
 
-void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
-                std::string_view c = {}) {
-    out.append(a);
-    out.append(b);
-    out.append(c);
-    out.append("\r\n");
-}
-
 // Records go from the parser to the Mind in batches, in file order.
 constexpr std::size_t kBatch = 4096;
 // A content this large is parsed on a second thread while the records read
@@ -144,50 +136,17 @@ class ParsingThread {
     std::thread thread_;
 };
 
-}  // namespace
+// Writing: a pair is its cue line (the cue in its kind's brackets) and its
+// answer line, a list element its tag line and its own line; every line ends
+// in CR LF.
 
-void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck) {
-    std::optional<ParsingThread> parsing;
-    if (content.size() >= kSecondThreadFrom) {
-        try {
-            parsing.emplace(content, dupCheck);
-        } catch (const std::system_error&) {
-            // No thread to be had: parse here, between the additions.
-        }
-    }
-    if (parsing) {
-        while (const Batch* batch = parsing->Next()) {
-            AddBatch(mind, *batch, dupCheck);
-        }
-        return;
-    }
-    RecordParser parser(content);
-    Batch batch;
-    batch.reserve(std::min(kBatch, content.size() / 2 + 1));
-    while (ParseBatch(parser, dupCheck, batch)) {
-        AddBatch(mind, batch, dupCheck);
-    }
+void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
+                std::string_view c = {}) {
+    out.append(a);
+    out.append(b);
+    out.append(c);
+    out.append("\r\n");
 }
-
-bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck, Env& env,
-              ReadResult* why) {
-    std::string content;
-    if (!env.ReadFile(path, &content, why)) {
-        return false;
-    }
-    // Into an empty Mind (start-up, reload) the file's text is kept whole and
-    // the arrays point into it, so the records cost no copies. Merged into a
-    // Mind that knows much already, only the records it adds are copied, so
-    // a file of known records leaves nothing behind.
-    if (mind.RecordCount() == 0) {
-        LoadMindFromContent(mind, mind.AdoptText(std::move(content)), dupCheck);
-    } else {
-        LoadMindFromContent(mind, content, dupCheck);
-    }
-    return true;
-}
-
-namespace {
 
 struct PairSection {
     PairKind kind;
@@ -252,6 +211,47 @@ bool WriteMindContent(const Mind& mind, Emit emit) {
 }
 
 }  // namespace
+
+void LoadMindFromContent(Mind& mind, std::string_view content, bool dupCheck) {
+    std::optional<ParsingThread> parsing;
+    if (content.size() >= kSecondThreadFrom) {
+        try {
+            parsing.emplace(content, dupCheck);
+        } catch (const std::system_error&) {
+            // No thread to be had: parse here, between the additions.
+        }
+    }
+    if (parsing) {
+        while (const Batch* batch = parsing->Next()) {
+            AddBatch(mind, *batch, dupCheck);
+        }
+        return;
+    }
+    RecordParser parser(content);
+    Batch batch;
+    batch.reserve(std::min(kBatch, content.size() / 2 + 1));
+    while (ParseBatch(parser, dupCheck, batch)) {
+        AddBatch(mind, batch, dupCheck);
+    }
+}
+
+bool LoadMind(Mind& mind, const std::filesystem::path& path, bool dupCheck, Env& env,
+              ReadResult* why) {
+    std::string content;
+    if (!env.ReadFile(path, &content, why)) {
+        return false;
+    }
+    // Into an empty Mind (start-up, reload) the file's text is kept whole and
+    // the arrays point into it, so the records cost no copies. Merged into a
+    // Mind that knows much already, only the records it adds are copied, so
+    // a file of known records leaves nothing behind.
+    if (mind.RecordCount() == 0) {
+        LoadMindFromContent(mind, mind.AdoptText(std::move(content)), dupCheck);
+    } else {
+        LoadMindFromContent(mind, content, dupCheck);
+    }
+    return true;
+}
 
 std::string SerializeMind(const Mind& mind) {
     // Size the output first, so the text is built in one allocation.

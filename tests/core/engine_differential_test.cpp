@@ -293,6 +293,23 @@ std::string Describe(const CascadeResult& r) {
            Cp1251ToUtf8(r.reply) + "\"" + (r.interrupted ? " interrupted" : "");
 }
 
+// Runs the line through the plain scans (refCtx) and then the indexed cascade
+// (ctx), two contexts on the same mind, taught pairs and WordsMin with equal
+// histories, and sets got to the indexed result. Fails when the two differ.
+::testing::AssertionResult SameCascade(SearchContext& ctx, SearchContext& refCtx,
+                                       SettingsStore& settings, const std::string& line,
+                                       CascadeResult& got) {
+    const CascadeResult expected = reference::RunCascade(refCtx, settings, line);
+    got = RunCascade(ctx, settings, line);
+    const std::string gotText = Describe(got);
+    const std::string expectedText = Describe(expected);
+    if (gotText == expectedText) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "indexed: " << gotText << "\nplain scans: " << expectedText << "\n";
+}
+
 TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
     const std::uint64_t seed = static_cast<std::uint64_t>(EnvNumber("TN3_DIFF_SEED", 20261212));
     const long cascades = EnvNumber("TN3_DIFF_CASCADES", 20000);
@@ -340,11 +357,9 @@ TEST(EngineDifferential, IndexedCascadeEqualsThePlainScans) {
 
             StringList refHistory = history;
             SearchContext refCtx{mind, refHistory, trainCues, trainAnswers, wordsMin};
-            const CascadeResult expected = reference::RunCascade(refCtx, settings, line);
             SearchContext ctx{mind, history, trainCues, trainAnswers, wordsMin};
-            const CascadeResult got = RunCascade(ctx, settings, line);
-
-            ASSERT_EQ(Describe(got), Describe(expected))
+            CascadeResult got;
+            ASSERT_TRUE(SameCascade(ctx, refCtx, settings, line, got))
                 << "seed " << seed << ", round " << round << ", turn " << turn << ", WordsMin "
                 << wordsMin << ", line \"" << Cp1251ToUtf8(line) << "\"\nmind file:\n"
                 << Cp1251ToUtf8(file);
@@ -414,10 +429,9 @@ TEST(EngineDifferential, LargeMindBuiltOnTwoThreadsAndGrown) {
                     std::string("[Search]\nFoldYo=") + fold + (fixed ? "\nKeyWords=0\n" : "\n");
                 StringList refHistory = history;
                 SearchContext refCtx{mind, refHistory, none, none, wordsMin};
-                const CascadeResult expected = reference::RunCascade(refCtx, settings, line);
                 SearchContext ctx{mind, history, none, none, wordsMin};
-                const CascadeResult got = RunCascade(ctx, settings, line);
-                ASSERT_EQ(Describe(got), Describe(expected))
+                CascadeResult got;
+                ASSERT_TRUE(SameCascade(ctx, refCtx, settings, line, got))
                     << phase << ", FoldYo " << fold << ", turn " << turn << ", line \""
                     << Cp1251ToUtf8(line) << "\"";
                 if (!got.reply.empty()) {
