@@ -25,11 +25,11 @@
 // filled, so a list costs no heap block of its own. On a large mind it runs on
 // two threads: the chains hash and sort two halves side by side and merge
 // them; the entries are cut in two runs whose words are joined after, then
-// filled beside the round and brace cues. Each thread writes only what it owns and reads the
-// Mind only through const accessors that build nothing, so the result is that
-// of a build on one thread. Elements appended after a whole build go to lists
-// of their own: a list that grows is copied once and then appended to, so a
-// lookup still gives one ascending span.
+// filled beside the round and brace cues. Each thread writes only what it
+// owns and reads the Mind only through const accessors that build nothing, so
+// the result is that of a build on one thread. Elements appended after a
+// whole build go to lists of their own: a list that grows is copied once and
+// then appended to, so a lookup still gives one ascending span.
 #pragma once
 
 #include <cassert>
