@@ -1,4 +1,5 @@
-// The search indexes of a Mind, built at the first search and kept in step.
+// The search indexes of a Mind, each part built at the first search that
+// needs it and kept in step.
 #include "engine/mind_index.h"
 
 #include <algorithm>
@@ -234,6 +235,11 @@ void SideBySide(bool two, Main main, Other other) {
     }
 }
 
+// Whether a whole build of n elements runs on two threads.
+bool TwoThreadsFor(std::size_t n) {
+    return n >= MindIndex::kTwoThreadsFrom && std::thread::hardware_concurrency() > 1;
+}
+
 std::uint64_t WordKey(std::uint32_t word, std::size_t slot) {
     return static_cast<std::uint64_t>(word) * kKindSlots + slot;
 }
@@ -406,15 +412,6 @@ MindIndex& MindIndex::Of(const Mind& mind, bool foldYo, unsigned parts) {
     index->Sync(mind, foldYo, parts);
     return *index;
 }
-
-namespace {
-
-// Whether a whole build of n elements runs on two threads.
-bool TwoThreadsFor(std::size_t n) {
-    return n >= MindIndex::kTwoThreadsFrom && std::thread::hardware_concurrency() > 1;
-}
-
-}  // namespace
 
 void MindIndex::Sync(const Mind& mind, bool foldYo, unsigned parts) {
     // Shrinking arrays, new question words or another reading of ё change
